@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+
+/** One row of the parameter table. Continuous rows use the range fields and
+    the label; switch rows use only the default (0 off, 1 on). */
+struct ParameterSpec
+{
+    const char* id;
+    const char* name;
+    bool isSwitch;
+    float start;
+    float end;
+    float interval;
+    float skew;
+    float defaultValue;
+    const char* label;
+};
+
+inline constexpr int numKnobParameters = 7;
+inline constexpr int numSwitchParameters = 4;
+inline constexpr int numParameters = numKnobParameters + numSwitchParameters;
+
+/** The eleven parameters in host order. The order is a contract: it is the
+    host's parameter order, the order of the values in a factory preset and
+    the order of the editor's knobs followed by its switches. The IDs are the
+    parameters' lasting identity in saved projects and automation. */
+inline constexpr std::array<ParameterSpec, numParameters> parameterTable { {
+    { "tube",       "Tube",          false, 0.0f,   1.0f,     0.001f, 1.0f,  0.28f,   "" },
+    { "mech",       "Mech",          false, 0.0f,   1.0f,     0.001f, 1.0f,  0.22f,   "" },
+    { "cutoff",     "Cutoff",        false, 120.0f, 18000.0f, 1.0f,   0.35f, 9500.0f, " Hz" },
+    { "res",        "Res",           false, 0.1f,   1.0f,     0.001f, 1.0f,  0.28f,   "" },
+    { "amount",     "Amount",        false, 0.0f,   1.0f,     0.001f, 1.0f,  0.42f,   "" },
+    { "volume",     "Volume",        false, -24.0f, 6.0f,     0.01f,  1.0f,  0.0f,    " dB" },
+    { "mix",        "Mix",           false, 0.0f,   1.0f,     0.001f, 1.0f,  0.72f,   "" },
+    { "dist",       "Distortion On", true,  0.0f,   1.0f,     1.0f,   1.0f,  1.0f,    nullptr },
+    { "filter",     "Filter On",     true,  0.0f,   1.0f,     1.0f,   1.0f,  1.0f,    nullptr },
+    { "compressor", "Compressor On", true,  0.0f,   1.0f,     1.0f,   1.0f,  1.0f,    nullptr },
+    { "phat",       "Morvane Mode",  true,  0.0f,   1.0f,     1.0f,   1.0f,  0.0f,    nullptr },
+} };
+
+inline constexpr std::array<const char*, numParameters> parameterIDs = []
+{
+    std::array<const char*, numParameters> ids {};
+    for (size_t i = 0; i < ids.size(); ++i)
+        ids[i] = parameterTable[i].id;
+    return ids;
+}();
+
+/** Creates the eleven parameters in table order, ready for the parameter state. */
+juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the Morvane VST3 bundle (Release) and runs
+# the main job: the project's command-line host loads the bundle, prints what
+# a host sees and renders a test signal through it.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+bash "$REPO_ROOT/scripts/install-deps.sh"
+build_preset release
+
+cd "$REPO_ROOT/build/release"
+./tools/morvane-host --out morvane-demo.wav
+echo
+echo "VST3 bundle: $REPO_ROOT/build/release/Morvane_artefacts/Release/VST3/Morvane.vst3"

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Runs the whole test suite: builds the Release configuration and runs every
+# test through CTest, GUI tests under a private Xvfb.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+bash "$REPO_ROOT/scripts/install-deps.sh"
+start_xvfb
+
+build_preset release
+(cd "$REPO_ROOT" && ctest --preset release -j "$CMAKE_BUILD_PARALLEL_LEVEL")
