@@ -15,3 +15,7 @@ LogoImages prepareLogoImages (const void* pngData, size_t pngSize);
 
 /** Prepares the logo built into the plug-in. */
 LogoImages prepareEmbeddedLogoImages();
+
+/** Makes the artwork's near-black background transparent: each pixel's alpha
+    ramps with its brightest channel, from none at 4 or less to opaque at 36. */
+void keyLogoBackground (juce::Image& logo);

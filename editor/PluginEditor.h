@@ -7,6 +7,10 @@
 #include <array>
 #include <memory>
 
+/** The pale lilac that lights the knobs' dots, marks pressed and focused
+    controls and edges the painted panels. */
+inline const juce::Colour accentColour { 0xffe4c6ff };
+
 class MorvaneAudioProcessorEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -38,6 +42,9 @@ private:
     void showNextPreset();
     void randomizeAllSettings();
 
+    std::array<juce::Slider*, numKnobParameters> knobSliders() noexcept;
+    std::array<juce::ToggleButton*, numSwitchParameters> switchButtons() noexcept;
+
     PurpleMetalLook metalLook;
     MorvaneAudioProcessor& audioProcessor;
 
@@ -53,6 +60,8 @@ private:
 
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numKnobParameters> sliderAttachments;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, numSwitchParameters> buttonAttachments;
+
+    friend struct EditorPaintingProbe; // lets the tests paint without a logo
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvaneAudioProcessorEditor)
 };

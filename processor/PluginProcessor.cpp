@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
+
 MorvaneAudioProcessor::MorvaneAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -20,7 +22,7 @@ bool MorvaneAudioProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* MorvaneAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new MorvaneAudioProcessorEditor (*this);
 }
 
 bool MorvaneAudioProcessor::hasEditor() const { return true; }

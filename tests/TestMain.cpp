@@ -1,3 +1,5 @@
+#include "XAtoms.h"
+
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    internWindowManagerAtoms(); // before JUCE opens any window
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
 }
