@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/UntrustedState.h"
 
 #include <algorithm>
 #include <cstring>
@@ -99,12 +100,16 @@ void MorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     // Project files are outside input: anything that is not our chunk with our
     // root (in any letter case) is ignored and changes nothing.
+    if (stateIsUnsafeToParse (data, sizeInBytes))
+        return;
+
     const auto xml = getXmlFromBinary (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (parameters.state.getType().toString()))
         return;
 
     auto restored = juce::ValueTree::fromXml (*xml);
+    dropValuesThatAreNotANumber (restored);
     currentPresetIndex = readPresetIndex (restored);
     addChildrenForParametersItLacks (restored, parameters);
     parameters.replaceState (restored);

@@ -2,7 +2,8 @@
 # Builds the Release configuration and runs the audio chain benchmarks, then
 # prints how far the chain is from its floor: the C-runtime calls it cannot
 # avoid, made independently of each other on the same arguments. Extra
-# arguments go to the benchmark program (e.g. --benchmark_repetitions=40).
+# arguments go to the chain benchmark program (e.g. --benchmark_repetitions=40).
+# Then the cost benchmarks: instances, the editor, repaints and memory.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -40,3 +41,13 @@ for setting in ("defaults", "allOn", "ramp"):
     floor = fastest[f"floorCalls/{setting}"]
     print(f"{setting:10} {chain:8.1f} {floor:8.1f} {chain / floor:7.2f}")
 EOF
+
+# What an instance costs besides audio: construction, the editor (logo decoded
+# afresh and from the image cache), full repaints and resident memory per
+# instance. The editor needs a display.
+start_xvfb
+echo
+"$REPO_ROOT/build/release/bench/MorvaneCostBenchmarks" \
+    --benchmark_repetitions=5 \
+    --benchmark_display_aggregates_only=true \
+    --benchmark_counters_tabular=true

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+/*  Guards for restoring a saved state, which comes from a project file and so
+    from outside: what JUCE's XML parser and the parameter state would take
+    from it without complaint but should not.
+*/
+
+/** The deepest element nesting that a restored chunk may have. The state
+    written by this plug-in nests two deep; the allowance is for whatever a
+    later version might add. */
+inline constexpr int maximumStateNesting = 64;
+
+/** True when the XML text of a state chunk (as getXmlFromBinary decodes it)
+    is one that JUCE's XML parser cannot be trusted with, so the chunk must be
+    refused before parsing. Only valid UTF-8 holding plain XML nested no
+    deeper than maximumStateNesting is trusted, because JUCE's UTF-8 reading
+    steps past the end of a cut-off sequence and reads some stray bytes as
+    markup, and because the parser
+    - recurses once per level, as do the trees built from its result, so a
+      chunk nested some ten thousand deep overflows the stack of the thread
+      restoring it;
+    - goes round the same characters for ever when a processing instruction
+      ("<?...?>") inside an element is followed by text;
+    - lets a malformed '&' swallow the markup after it, so that the text
+      nests differently from how it looks.
+    Every JUCE writer, this plug-in's included, writes plain XML. */
+bool stateIsUnsafeToParse (const void* data, int sizeInBytes);
+
+/** Removes every "value" of a PARAM child that reads as NaN, so that its
+    parameter takes its default, as for a missing value. A NaN passes the
+    parameters' range clamping untouched (every comparison with it fails) and
+    would leave the parameter, the host and the audio chain with NaN. */
+void dropValuesThatAreNotANumber (juce::ValueTree& restoredState);
