@@ -11,6 +11,9 @@
 //
 // With MORVANE_FUZZ_WRITE_SEEDS set to a folder, the program writes valid
 // chunks from the processor itself there and exits, to seed the corpus.
+
+extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size);
 namespace
 {
     juce::MemoryBlock savedChunk (MorvaneAudioProcessor& p)

@@ -17,9 +17,12 @@ namespace
         return juce::CharacterFunctions::compareIgnoreCaseUpTo (p, juce::CharPointer_ASCII (prefix), (int) std::strlen (prefix)) == 0;
     }
 
-    /** Moves past the first occurrence of the terminator; false when there is none. */
-    bool skipPast (Text& p, const char* terminator)
+    /** Moves past an opener and then past the first occurrence of the
+        terminator after it, as the parser does (so "<?>" does not close
+        itself); false when there is no terminator. */
+    bool skipPast (Text& p, const char* opener, const char* terminator)
     {
+        p += (int) std::strlen (opener);
         const auto at = p.indexOf (juce::CharPointer_ASCII (terminator));
 
         if (at < 0)
@@ -116,6 +119,84 @@ namespace
         return true;
     }
 
+    /** Strict UTF-8 up to the first zero byte, where every reader of the
+        text stops: each lead byte followed by exactly its continuation bytes,
+        no overlong forms, no surrogates, nothing beyond U+10FFFF. (JUCE's own
+        check lets a lead byte go without its continuation bytes.) */
+    bool isStrictUtf8 (const char* bytes, int numBytes)
+    {
+        for (int i = 0; i < numBytes;)
+        {
+            const auto lead = (juce::uint8) bytes[i];
+
+            if (lead == 0)
+                return true;
+
+            if (lead < 0x80)
+            {
+                ++i;
+                continue;
+            }
+
+            const int extra = (lead & 0xe0) == 0xc0 ? 1 : (lead & 0xf0) == 0xe0 ? 2 : (lead & 0xf8) == 0xf0 ? 3 : 0;
+
+            if (extra == 0 || i + extra >= numBytes)
+                return false;
+
+            auto codePoint = (juce::uint32) (lead & (0x3f >> extra));
+
+            for (int k = 1; k <= extra; ++k)
+            {
+                const auto next = (juce::uint8) bytes[i + k];
+
+                if ((next & 0xc0) != 0x80)
+                    return false;
+
+                codePoint = (codePoint << 6) | (juce::uint32) (next & 0x3f);
+            }
+
+            constexpr juce::uint32 smallestOfLength[] { 0, 0x80, 0x800, 0x10000 };
+
+            if (codePoint < smallestOfLength[extra] || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+                return false;
+
+            i += extra + 1;
+        }
+
+        return true;
+    }
+
+    /** Whether a number's text has an exponent of more than nine significant
+        digits, which JUCE's reading of numbers accumulates in an int until it
+        overflows (undefined behaviour). Read the way that reading goes:
+        whitespace, a sign, digits with one decimal point, then the exponent. */
+    bool hasOverlongExponent (const juce::String& text)
+    {
+        auto p = text.getCharPointer().findEndOfWhitespace();
+
+        if (*p == '-' || *p == '+')
+            ++p;
+
+        for (bool pointSeen = false; p.isDigit() || (*p == '.' && ! pointSeen); ++p)
+            pointSeen = pointSeen || *p == '.';
+
+        if (*p != 'e' && *p != 'E')
+            return false;
+
+        ++p;
+        if (*p == '-' || *p == '+')
+            ++p;
+
+        while (*p == '0')
+            ++p;
+
+        int significantDigits = 0;
+        for (; p.isDigit(); ++p)
+            ++significantDigits;
+
+        return significantDigits > 9;
+    }
+
     enum class Tag { opens, closesItself, notPlain };
 
     /** Moves past an opening tag from its '<': a name, then attributes, each
@@ -179,14 +260,14 @@ namespace
             }
             else if (startsWith (p, "<!--"))
             {
-                if (! skipPast (p, "-->"))
+                if (! skipPast (p, "<!--", "-->"))
                     return true; // the parser stops at an unterminated comment
             }
             else if (startsWith (p, "<?"))
             {
                 // Before the root, the parser steps over declarations; inside
                 // an element it can go round one for ever.
-                if (depth > 0 || ! skipPast (p, "?>"))
+                if (depth > 0 || ! skipPast (p, "<?", "?>"))
                     return false;
             }
             else if (startsWith (p, "</"))
@@ -233,18 +314,26 @@ bool stateIsUnsafeToParse (const void* data, int sizeInBytes)
 
     // JUCE's UTF-8 reading trusts its input: a cut-off sequence makes it step
     // past the end of the text, and a stray byte can read as '<'.
-    if (! juce::CharPointer_UTF8::isValidString (textBytes, numTextBytes))
+    if (! isStrictUtf8 (textBytes, numTextBytes))
         return true;
 
     return ! isPlainAndShallow (juce::String::fromUTF8 (textBytes, numTextBytes));
 }
 
-void dropValuesThatAreNotANumber (juce::ValueTree& restoredState)
+void dropValuesThatDoNotReadAsNumbers (juce::ValueTree& restoredState)
 {
-    static const juce::Identifier paramType ("PARAM"), valueProperty ("value");
+    static const juce::Identifier valueProperty ("value");
 
+    // Every child, whatever its type: the parameter state binds a parameter
+    // to any child whose "id" names it.
     for (auto child : restoredState)
-        if (child.hasType (paramType) && child.hasProperty (valueProperty)
-            && std::isnan ((float) child.getProperty (valueProperty)))
+    {
+        if (! child.hasProperty (valueProperty))
+            continue;
+
+        const auto& value = child.getProperty (valueProperty);
+
+        if ((value.isString() && hasOverlongExponent (value.toString())) || std::isnan ((float) value))
             child.removeProperty (valueProperty, nullptr);
+    }
 }

@@ -28,8 +28,11 @@ inline constexpr int maximumStateNesting = 64;
     Every JUCE writer, this plug-in's included, writes plain XML. */
 bool stateIsUnsafeToParse (const void* data, int sizeInBytes);
 
-/** Removes every "value" of a PARAM child that reads as NaN, so that its
-    parameter takes its default, as for a missing value. A NaN passes the
-    parameters' range clamping untouched (every comparison with it fails) and
-    would leave the parameter, the host and the audio chain with NaN. */
-void dropValuesThatAreNotANumber (juce::ValueTree& restoredState);
+/** Removes every "value" of a child that does not read as a number,
+    so that its parameter takes its default, as for a missing value:
+    - a value that reads as NaN passes the parameters' range clamping
+      untouched (every comparison with it fails) and would leave the
+      parameter, the host and the audio chain with NaN;
+    - an exponent of more than nine digits overflows an int inside JUCE's
+      reading of numbers, which is undefined behaviour. */
+void dropValuesThatDoNotReadAsNumbers (juce::ValueTree& restoredState);

@@ -36,6 +36,7 @@ fuzzer="$build_dir/fuzz/MorvaneStateFuzzer"
 corpus="$build_dir/corpus"
 findings="$build_dir/findings"
 log="$build_dir/fuzz.log"
+rm -rf "$findings" # each run reports what it finds; the corpus carries over
 mkdir -p "$corpus" "$findings"
 
 MORVANE_FUZZ_WRITE_SEEDS="$corpus" "$fuzzer"

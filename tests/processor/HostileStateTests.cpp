@@ -293,7 +293,7 @@ TEST (HostileState, hostileAttributeValuesAreRefusedOrRestoreInRange)
 
     const juce::StringArray hostileValues {
         "", " ", "nan", "NaN", "-nan", "inf", "-inf", "Infinity", "1e309", "-1e309", "1e39", "-1e39", "1e-45",
-        "3.4028235e38", "-3.4028235e38", "abc", "0x10", "true", "false", "++1", "--1", "1e", ".", "-", "5 6",
+        "3.4028235e38", "-3.4028235e38", "1e9999999999", "-5.5e-99999999999", "1e+0000000000001", "abc", "0x10", "true", "false", "++1", "--1", "1e", ".", "-", "5 6",
         "2147483648", "-2147483648", "-2147483649", "99999999999999999999999", "-99999999999999999999999",
         "&lt;PARAM/&gt;", "&#0;", juce::String::fromUTF8 ("\xc3\xa9"), "base64:AAAA", "0.5abc", "   0.25   ",
         juce::String::repeatedString ("9", 5000), "-" + juce::String::repeatedString ("9", 5000),
@@ -334,6 +334,24 @@ TEST (HostileState, hostileAttributeValuesAreRefusedOrRestoreInRange)
             auto mutated = text.replaceFirstOccurrenceOf ("value=\"", "value=\"" + value + "\" x=\"");
             mutated = mutated.replaceFirstOccurrenceOf ("<PARAMETERS", "<PARAMETERS a" + juce::String (mutant) + "=\"" + value + "\"");
             restorer.restoreAndCheck (chunkOf (mutated), name + ", random attribute mutant " + std::to_string (mutant));
+        }
+    }
+}
+
+// NaN would pass the range clamping untouched, and an exponent of ten digits
+// or more overflows JUCE's number reading: such a value counts as missing,
+// so the parameter takes its default. The parameter state binds children by
+// "id" whatever their type, so the type does not matter either.
+TEST (HostileState, valuesThatDoNotReadAsNumbersGiveTheDefault)
+{
+    for (const auto* type : { "PARAM", "KNOB" })
+    {
+        for (const auto* value : { "nan", " -NaN", "1e9999999999", "-5e-000000000001234567890" })
+        {
+            MorvaneAudioProcessor p;
+            setPlainValue (p, "cutoff", 441.0f);
+            restore (p, chunkOf (juce::String ("<PARAMETERS><") + type + " id=\"cutoff\" value=\"" + value + "\"/></PARAMETERS>"));
+            EXPECT_NEAR (plainValue (p, "cutoff"), 9500.0f, 0.01f) << type << " with value " << value;
         }
     }
 }
@@ -400,6 +418,8 @@ TEST (HostileState, textsThatTheParserMishandlesAreRefused)
         { "a named entity without a DTD", "&bogus;" },
         { "a stray byte that reads as '<'", "\xbcPARAM id=\"tube\" value=\"1\"/>" },
         { "a cut-off UTF-8 sequence", "\xf0\x9f" },
+        { "a lead byte without its continuation bytes", "\xc7:\xc7\xc7" },
+        { "an overlong form of '<'", "\xc0\xbcPARAM/>" },
     };
 
     for (const auto& [name, trap] : traps)
@@ -417,6 +437,16 @@ TEST (HostileState, textsThatTheParserMishandlesAreRefused)
 
         restorer.restoreAndCheck (chunk.getData(), chunk.getDataSize(), name);
         EXPECT_EQ (restorer.refusals, before + 1) << name;
+    }
+
+    // Openers that seem to close themselves ("<?>", "<!-->"): the parser looks
+    // for the end only after the opener, so the root is not where it seems.
+    for (const auto* whole : { "<?><a/>?><PARAMETERS><?p?>x</PARAMETERS>",
+                               "<!--><a/>--><PARAMETERS><?p?>x</PARAMETERS>" })
+    {
+        const auto before = restorer.refusals;
+        restorer.restoreAndCheck (chunkOf (whole), whole);
+        EXPECT_EQ (restorer.refusals, before + 1) << whole;
     }
 }
 
