@@ -12,18 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 seconds="${1:-120}"
 build_dir="$REPO_ROOT/build/fuzz"
 
-missing=()
-for package in clang libclang-rt-14-dev; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
-done
-if (( ${#missing[@]} > 0 )); then
-    SUDO=""
-    [[ $(id -u) -ne 0 ]] && SUDO="sudo"
-    export DEBIAN_FRONTEND=noninteractive
-    $SUDO apt-get update
-    $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
-fi
-bash "$REPO_ROOT/scripts/install-deps.sh"
+bash "$REPO_ROOT/scripts/install-deps.sh" clang libclang-rt-14-dev
 
 cmake -S "$REPO_ROOT" -B "$build_dir" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \

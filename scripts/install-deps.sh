@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the benchmarks need.
+# Installs every Debian package the build, the tests and the benchmarks need,
+# plus any packages named as arguments (the fuzzing script adds clang's).
 # Safe to run again: it asks apt only for what is missing.
 set -euo pipefail
 
@@ -11,6 +12,7 @@ PACKAGES=(
     libgtest-dev libbenchmark-dev
     xvfb xauth x11-utils
     python3
+    "$@"
 )
 
 missing=()

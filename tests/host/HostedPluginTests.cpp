@@ -1,3 +1,4 @@
+#include "BufferAssertions.h"
 #include "HostKit.h"
 #include "processor/ReferenceChain.h"
 
@@ -68,23 +69,6 @@ namespace
         }
 
         return output;
-    }
-
-    testing::AssertionResult identical (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-    {
-        if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-            return testing::AssertionFailure() << "buffer shapes differ";
-
-        for (int ch = 0; ch < a.getNumChannels(); ++ch)
-            for (int n = 0; n < a.getNumSamples(); ++n)
-            {
-                const float x = a.getSample (ch, n), y = b.getSample (ch, n);
-                if (std::memcmp (&x, &y, sizeof (float)) != 0)
-                    return testing::AssertionFailure() << "first difference at channel " << ch << ", sample " << n
-                                                       << ": " << std::setprecision (9) << x << " vs " << y;
-            }
-
-        return testing::AssertionSuccess();
     }
 
     juce::AudioProcessor::BusesLayout mainBuses (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
