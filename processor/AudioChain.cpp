@@ -30,6 +30,10 @@ namespace
 {
     constexpr double smoothingSeconds = 0.025;
     constexpr double minimumSampleRate = 8000.0;
+
+    // Above any rate an audio interface runs at, and far below where the
+    // smoothers' ramp length (rate x 25 ms, an int) would overflow.
+    constexpr double maximumSampleRate = 1.0e6;
     constexpr float twoPi = 6.2831855f;
     constexpr float outputDrive = 1.18f;
 
@@ -57,6 +61,20 @@ namespace
     {
         return std::isfinite (s.x1) && std::isfinite (s.x2) && std::isfinite (s.y1) && std::isfinite (s.y2)
             && std::isfinite (s.envelope);
+    }
+
+    bool areFinite (const FilterCoefficients& c) noexcept
+    {
+        return std::isfinite (c.b0) && std::isfinite (c.b1) && std::isfinite (c.b2) && std::isfinite (c.a1)
+            && std::isfinite (c.a2);
+    }
+
+    /** The rate the chain runs at for a host's rate: from 8000 Hz up to the
+        maximum, and the floor for a rate that is not a number at all. */
+    double chainSampleRate (double hostSampleRate) noexcept
+    {
+        return std::isnan (hostSampleRate) ? minimumSampleRate
+                                           : juce::jlimit (minimumSampleRate, maximumSampleRate, hostSampleRate);
     }
 
     /** What cutoff, res and the rate give for one whole block. */
@@ -328,7 +346,7 @@ namespace
 
 void MorvaneAudioProcessor::prepareToPlay (double sampleRate, int)
 {
-    currentSampleRate = juce::jmax (sampleRate, minimumSampleRate);
+    currentSampleRate = chainSampleRate (sampleRate);
 
     for (auto* smoother : { &tubeSmoothed, &mechSmoothed, &amountSmoothed, &volumeSmoothed, &mixSmoothed,
                             &distSmoothed, &filterSmoothed, &compressorSmoothed, &phatSmoothed })
@@ -344,9 +362,14 @@ void MorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
 
     const int numChannels = juce::jmin (getTotalNumOutputChannels(), 2);
 
+    // A host can hand a parameter NaN or infinity (a bug of its own, or "nan"
+    // typed into its parameter field). Read such a value as the default, so
+    // that the smoothers and the filter never take it in: once there, it
+    // would silence the instance for good.
     auto loadParameterValue = [this] (const char* id)
     {
-        return parameters.getRawParameterValue (id)->load();
+        const float value = parameters.getRawParameterValue (id)->load();
+        return std::isfinite (value) ? value : defaultValueOf (id);
     };
 
     tubeSmoothed.setTargetValue (loadParameterValue ("tube"));
@@ -379,6 +402,11 @@ void MorvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     k.target.b2 = k.target.b0;
     k.target.a1 = (cw * -2.0f) / a0;
     k.target.a2 = (1.0f - alpha) / a0;
+
+    // Coefficients that are no longer finite would glide from there for
+    // ever; start them afresh at the target instead.
+    if (! areFinite (filterCoefficients))
+        filterCoefficients = k.target;
 
     k.glide = 1.0f - std::exp (-1.0f / (r * 0.025f));
     k.attack = std::exp (-1.0f / (r * 0.008f));

@@ -6,7 +6,7 @@
 
 /** One row of the parameter table. Continuous rows use the range fields and
     the label; switch rows use only the default (0 off, 1 on). */
-struct ParameterSpec
+struct ParameterRow
 {
     const char* id;
     const char* name;
@@ -27,7 +27,7 @@ inline constexpr int numParameters = numKnobParameters + numSwitchParameters;
     host's parameter order, the order of the values in a factory preset and
     the order of the editor's knobs followed by its switches. The IDs are the
     parameters' lasting identity in saved projects and automation. */
-inline constexpr std::array<ParameterSpec, numParameters> parameterTable { {
+inline constexpr std::array<ParameterRow, numParameters> parameterTable { {
     { "tube",       "Tube",          false, 0.0f,   1.0f,     0.001f, 1.0f,  0.28f,   "" },
     { "mech",       "Mech",          false, 0.0f,   1.0f,     0.001f, 1.0f,  0.22f,   "" },
     { "cutoff",     "Cutoff",        false, 120.0f, 18000.0f, 1.0f,   0.35f, 9500.0f, " Hz" },

@@ -12,6 +12,14 @@ MorvaneAudioProcessor::MorvaneAudioProcessor()
 
 MorvaneAudioProcessor::~MorvaneAudioProcessor() = default;
 
+// As the parameter state holds the default once the parameter has been set
+// to it, which is also what the parameter guard leaves behind.
+float MorvaneAudioProcessor::defaultValueOf (const char* id) const
+{
+    const auto* parameter = parameters.getParameter (id);
+    return parameter->convertFrom0to1 (parameter->getDefaultValue());
+}
+
 const juce::String MorvaneAudioProcessor::getName() const { return "Morvane"; }
 
 void MorvaneAudioProcessor::releaseResources() {}

@@ -2,6 +2,7 @@
 
 #include "processor/ChainState.h"
 #include "processor/FactoryPresets.h"
+#include "processor/FiniteParameterGuard.h"
 #include "processor/ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -50,6 +51,11 @@ public:
 
 private:
     friend struct ProcessorProbe; // lets the tests look at the chain's state
+
+    FiniteParameterGuard finiteParameterGuard { *this };
+
+    /** The value a parameter holds by default, in its own units. */
+    float defaultValueOf (const char* id) const;
 
     ChannelState channelState[2];
     FilterCoefficients filterCoefficients;

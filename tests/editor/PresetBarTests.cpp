@@ -56,7 +56,7 @@ namespace
         { "amount", 0.16f, 0.78f }, { "volume", -5.0f, -1.0f }, { "mix", 0.35f, 0.95f },
     };
 
-    bool isOnInterval (float value, const ParameterSpec& row)
+    bool isOnInterval (float value, const ParameterRow& row)
     {
         const auto steps = (value - row.start) / row.interval;
         return std::abs (steps - std::round (steps)) < 1.0e-2f;

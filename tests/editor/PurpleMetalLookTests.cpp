@@ -63,6 +63,14 @@ struct Canvas
                                          << expected.toDisplayString (true) << " (tolerance " << tolerance << ")";
 }
 
+/** A test name's part for a button's caption and state, e.g. "Next_highlighted_down". */
+std::string describeButton (const char* text, bool highlighted, bool down)
+{
+    const juce::String caption (text);
+    auto name = caption == "<" ? juce::String ("Previous") : caption == ">" ? juce::String ("Next") : caption;
+    return (name + (highlighted ? "_highlighted" : "") + (down ? "_down" : "")).toStdString();
+}
+
 //==============================================================================
 // A tall pill keeps the vertical gradient within a step of its end colours
 // just inside the border.
@@ -108,7 +116,9 @@ INSTANTIATE_TEST_SUITE_P (
                        ButtonCase { ">", true, false, 0xffd88cff, 0xff49166f, 0xff100b16 },
                        ButtonCase { ">", true, true, 0xffd88cff, 0xff49166f, 0xffe4c6ff },
                        // Case-sensitive: only the exact word marks the randomise button.
-                       ButtonCase { "randomize", false, false, 0xffa34aff, 0xff49166f, 0xff100b16 }));
+                       ButtonCase { "randomize", false, false, 0xffa34aff, 0xff49166f, 0xff100b16 }),
+    [] (const ::testing::TestParamInfo<ButtonCase>& caseInfo)
+    { return describeButton (caseInfo.param.text, caseInfo.param.highlighted, caseInfo.param.down); });
 
 //==============================================================================
 struct SwitchCase
@@ -150,7 +160,12 @@ INSTANTIATE_TEST_SUITE_P (
                        SwitchCase { "ON", true, true, true, 0xffac5dff, 0xff53177d, 0xffe4c6ff },
                        SwitchCase { "ON", false, false, false, 0xff39234b, 0xff100a17, 0xff09080e },
                        SwitchCase { "M", false, true, false, 0xff4e3a5e, 0xff100a17, 0xff09080e },
-                       SwitchCase { "M", false, true, true, 0xff4e3a5e, 0xff100a17, 0xffe4c6ff }));
+                       SwitchCase { "M", false, true, true, 0xff4e3a5e, 0xff100a17, 0xffe4c6ff }),
+    [] (const ::testing::TestParamInfo<SwitchCase>& caseInfo)
+    {
+        const auto& c = caseInfo.param;
+        return describeButton ((juce::String (c.text) + (c.on ? "_on" : "_off")).toRawUTF8(), c.highlighted, c.down);
+    });
 
 //==============================================================================
 /** A window peer that exists only in memory and always holds the focus, so
@@ -158,6 +173,8 @@ INSTANTIATE_TEST_SUITE_P (
 struct HeadlessPeer final : juce::ComponentPeer
 {
     using ComponentPeer::ComponentPeer;
+    using ComponentPeer::localToGlobal; // the rectangle forms map through the point forms below
+    using ComponentPeer::globalToLocal;
 
     void* getNativeHandle() const override { return nullptr; }
     void setVisible (bool) override {}
@@ -317,5 +334,7 @@ TEST_P (KnobTest, LightsTheDotsUpToItsPositionAndPointsThere)
 
 // t = i / 23 is lit while position >= t: twelve dots at 0.5 since 11/23 < 0.5 < 12/23.
 INSTANTIATE_TEST_SUITE_P (PurpleMetalLook, KnobTest,
-                          ::testing::Values (KnobCase { 0.0f, 1 }, KnobCase { 0.5f, 12 }, KnobCase { 1.0f, 24 }));
+                          ::testing::Values (KnobCase { 0.0f, 1 }, KnobCase { 0.5f, 12 }, KnobCase { 1.0f, 24 }),
+                          [] (const ::testing::TestParamInfo<KnobCase>& caseInfo)
+                          { return "at" + std::to_string (juce::roundToInt (caseInfo.param.position * 100.0f)) + "percent"; });
 } // namespace

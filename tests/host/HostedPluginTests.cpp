@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <iomanip>
+#include <limits>
 
 namespace
 {
@@ -182,7 +184,7 @@ TEST (HostedPlugin, acceptsMonoAndStereoOnly)
     EXPECT_TRUE (identical (output, referenceOutput (input)));
 }
 
-TEST (HostedPlugin, processesExactlyAsTheChainIsSpecified)
+TEST (HostedPlugin, matchesTheReferenceChainToTheBit)
 {
     auto plugin = loadInstance();
     ASSERT_NE (plugin, nullptr);
@@ -193,4 +195,79 @@ TEST (HostedPlugin, processesExactlyAsTheChainIsSpecified)
 
     EXPECT_TRUE (identical (output, referenceOutput (input)));
     EXPECT_FALSE (identical (output, input));
+}
+
+// A host may send NaN or an infinity as a parameter's normalised value (its
+// own bug, or "nan" typed into its parameter field). The instance reads it as
+// the default (a knob clamps an infinity to its range's end by itself), stays
+// audible, and is back on the formulas the moment a finite value follows:
+// one instance and the reference run through every case in turn, to the bit.
+TEST (HostedPlugin, nonFiniteParameterChangesReadAsTheDefaultAndNeverSilenceTheInstance)
+{
+    const float nonFiniteValues[] { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                                    -std::numeric_limits<float>::infinity() };
+    const auto defaults = defaultValuesOnceSet();
+
+    // The plain value the plug-in's parameter state holds for a normalised one.
+    auto heldFor = [&defaults] (size_t index, float normalised)
+    {
+        const auto& row = parameterTable[index];
+        if (std::isnan (normalised) || (row.isSwitch && ! std::isfinite (normalised)))
+            return defaults[index];
+
+        const juce::NormalisableRange<float> range { row.start, row.end, row.interval, row.skew };
+        return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalised)));
+    };
+
+    auto plugin = loadInstance();
+    ASSERT_NE (plugin, nullptr);
+
+    ReferenceChain reference;
+    reference.prepareToPlay (sampleRate);
+    auto values = freshInstanceValues();
+    const auto input = testSignal (2, blockSize);
+
+    // Two blocks for each value: the change lands at the start of the first.
+    auto runAndCompare = [&] (const std::string& what)
+    {
+        for (int block = 0; block < 2; ++block)
+        {
+            auto output = input, expected = input;
+            hostkit::processInBlocks (*plugin, output, blockSize);
+            {
+                juce::ScopedNoDenormals noDenormals;
+                reference.processBlock (expected, values);
+            }
+
+            ASSERT_TRUE (identical (output, expected)) << what;
+            ASSERT_GT (output.getRMSLevel (0, 0, blockSize), 1.0e-3f) << what;
+        }
+    };
+
+    runAndCompare ("the defaults");
+    if (HasFatalFailure())
+        return;
+
+    for (size_t i = 0; i < parameterTable.size(); ++i)
+    {
+        auto* parameter = plugin->getParameters()[(int) i];
+
+        for (const float nonFinite : nonFiniteValues)
+        {
+            const auto what = std::string (parameterTable[i].id) + " = " + std::to_string (nonFinite);
+
+            parameter->setValue (nonFinite);
+            values[i] = heldFor (i, nonFinite);
+            runAndCompare (what);
+            if (HasFatalFailure())
+                return;
+
+            const float finite = parameterTable[i].isSwitch ? 1.0f - parameterTable[i].defaultValue : 0.3f;
+            parameter->setValue (finite);
+            values[i] = heldFor (i, finite);
+            runAndCompare (what + ", then " + std::to_string (finite));
+            if (HasFatalFailure())
+                return;
+        }
+    }
 }

@@ -62,7 +62,7 @@ namespace
             for (int n = 0; n < buffer.getNumSamples(); ++n)
             {
                 const float v = buffer.getSample (ch, n);
-                const bool ok = ch < processedChannels ? (std::isfinite (v) && std::abs (v) <= outputBound) : v == 0.0f;
+                const bool ok = ch < processedChannels ? (std::isfinite (v) && std::abs (v) <= outputBound) : juce::exactlyEqual (v, 0.0f);
 
                 if (! ok)
                     return "channel " + std::to_string (ch) + " sample " + std::to_string (n) + " is " + std::to_string (v);

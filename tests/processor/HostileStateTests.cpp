@@ -98,7 +98,7 @@ namespace
             const float plain = plainValue (p, row.id);
             const float normalised = p.parameters.getParameter (row.id)->getValue();
 
-            const bool plainOk = row.isSwitch ? (plain == 0.0f || plain == 1.0f)
+            const bool plainOk = row.isSwitch ? (juce::exactlyEqual (plain, 0.0f) || juce::exactlyEqual (plain, 1.0f))
                                               : (std::isfinite (plain) && plain >= row.start && plain <= row.end);
             const bool normalisedOk = std::isfinite (normalised) && normalised >= 0.0f && normalised <= 1.0f;
 

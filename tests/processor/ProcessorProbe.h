@@ -2,11 +2,12 @@
 
 #include "processor/PluginProcessor.h"
 
-/** Read access to the chain's private state, for tests only. */
+/** Access to the chain's private state, for tests only. */
 struct ProcessorProbe
 {
     static const ChannelState& channelState (const MorvaneAudioProcessor& p, int ch) { return p.channelState[ch]; }
     static const FilterCoefficients& coefficients (const MorvaneAudioProcessor& p) { return p.filterCoefficients; }
+    static void setCoefficients (MorvaneAudioProcessor& p, const FilterCoefficients& c) { p.filterCoefficients = c; }
     static double sampleRate (const MorvaneAudioProcessor& p) { return p.currentSampleRate; }
 };
 

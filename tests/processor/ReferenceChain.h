@@ -24,6 +24,21 @@ inline PlainParameterValues defaultParameterValues()
     return values;
 }
 
+/** The defaults as the parameter state holds them once each parameter has
+    been set to its default: the framework snaps to the interval on the way
+    to the normalised form and again on the way back. */
+inline PlainParameterValues defaultValuesOnceSet()
+{
+    PlainParameterValues values {};
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        const auto& row = parameterTable[i];
+        const juce::NormalisableRange<float> range { row.start, row.end, row.interval, row.skew };
+        values[i] = range.snapToLegalValue (range.convertFrom0to1 (range.convertTo0to1 (range.snapToLegalValue (row.defaultValue))));
+    }
+    return values;
+}
+
 class ReferenceChain
 {
 public:
