@@ -1,169 +1,80 @@
 #include "processor/UntrustedState.h"
 
+#include <expat.h>
+
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace
 {
-    using Text = juce::String::CharPointerType;
-
-    bool startsWith (Text p, const char* prefix)
+    /** Follows expat through a chunk's text and notes what it meets that
+        JUCE's parser must not be given, although it is well-formed XML. */
+    struct ParseWatch
     {
-        return juce::CharacterFunctions::compareUpTo (p, juce::CharPointer_ASCII (prefix), (int) std::strlen (prefix)) == 0;
-    }
+        XML_Parser parser;
+        int depth = 0;
+        bool rootClosed = false;
+        bool refused = false;
 
-    bool startsWithIgnoringCase (Text p, const char* prefix)
-    {
-        return juce::CharacterFunctions::compareIgnoreCaseUpTo (p, juce::CharPointer_ASCII (prefix), (int) std::strlen (prefix)) == 0;
-    }
+        bool stopped() const noexcept { return refused || rootClosed; }
 
-    /** Moves past an opener and then past the first occurrence of the
-        terminator after it, as the parser does (so "<?>" does not close
-        itself); false when there is no terminator. */
-    bool skipPast (Text& p, const char* opener, const char* terminator)
-    {
-        p += (int) std::strlen (opener);
-        const auto at = p.indexOf (juce::CharPointer_ASCII (terminator));
-
-        if (at < 0)
-            return false;
-
-        p += at + (int) std::strlen (terminator);
-        return true;
-    }
-
-    bool isNameCharacter (juce::juce_wchar c)
-    {
-        return juce::CharacterFunctions::isLetterOrDigit (c) || c == '_' || c == '-' || c == ':' || c == '.';
-    }
-
-    bool skipName (Text& p)
-    {
-        const auto start = p;
-        while (isNameCharacter (*p))
-            ++p;
-        return p != start;
-    }
-
-    void skipWhitespace (Text& p)
-    {
-        while (juce::CharacterFunctions::isWhitespace (*p))
-            ++p;
-    }
-
-    template <typename Predicate>
-    bool skipDigits (Text& p, int maximumDigits, Predicate isDigit)
-    {
-        int count = 0;
-        for (; isDigit (*p); ++p)
-            if (++count > maximumDigits)
-                return false;
-        return count > 0;
-    }
-
-    /** Moves past one character reference or predefined entity. JUCE's
-        parser reads any other '&' in ways that can swallow the markup after
-        it, so anything else is not plain. */
-    bool skipEntity (Text& p)
-    {
-        ++p; // the '&'
-
-        for (const auto* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+        void refuse() noexcept
         {
-            if (startsWithIgnoringCase (p, name))
-            {
-                p += (int) std::strlen (name);
-                return true;
-            }
+            if (! stopped())
+                XML_StopParser (parser, XML_FALSE);
+
+            refused = true;
         }
+    };
 
-        if (*p != '#')
-            return false;
+    ParseWatch& watchOf (void* userData) { return *static_cast<ParseWatch*> (userData); }
 
-        ++p;
-        const bool digitsOk = (*p == 'x' || *p == 'X')
-            ? skipDigits (++p, 8, [] (juce::juce_wchar c) { return juce::CharacterFunctions::getHexDigitValue (c) >= 0; })
-            : skipDigits (p, 12, [] (juce::juce_wchar c) { return c >= '0' && c <= '9'; });
+    void XMLCALL onStartElement (void* userData, const XML_Char*, const XML_Char**)
+    {
+        auto& watch = watchOf (userData);
 
-        if (! digitsOk || *p != ';')
-            return false;
-
-        ++p;
-        return true;
+        if (! watch.stopped() && ++watch.depth > maximumStateNesting)
+            watch.refuse();
     }
 
-    bool skipQuotedValue (Text& p)
+    // JUCE's parser stops reading at the end of the root element, and so does
+    // the guard: whatever follows never reaches it.
+    void XMLCALL onEndElement (void* userData, const XML_Char*)
     {
-        const auto quote = *p;
+        auto& watch = watchOf (userData);
 
-        if (quote != '"' && quote != '\'')
-            return false;
-
-        for (++p; *p != quote; )
+        if (! watch.stopped() && --watch.depth == 0)
         {
-            if (*p == 0)
-                return false;
-
-            if (*p == '&')
-            {
-                if (! skipEntity (p))
-                    return false;
-            }
-            else
-            {
-                ++p;
-            }
+            watch.rootClosed = true;
+            XML_StopParser (watch.parser, XML_FALSE);
         }
-
-        ++p;
-        return true;
     }
 
-    /** Strict UTF-8 up to the first zero byte, where every reader of the
-        text stops: each lead byte followed by exactly its continuation bytes,
-        no overlong forms, no surrogates, nothing beyond U+10FFFF. (JUCE's own
-        check lets a lead byte go without its continuation bytes.) */
-    bool isStrictUtf8 (const char* bytes, int numBytes)
+    // Before the root, JUCE's parser steps over processing instructions; inside
+    // an element, one followed by text sends it round the same characters for
+    // ever.
+    void XMLCALL onProcessingInstruction (void* userData, const XML_Char*, const XML_Char*)
     {
-        for (int i = 0; i < numBytes;)
-        {
-            const auto lead = (juce::uint8) bytes[i];
+        auto& watch = watchOf (userData);
 
-            if (lead == 0)
-                return true;
+        if (watch.depth > 0)
+            watch.refuse();
+    }
 
-            if (lead < 0x80)
-            {
-                ++i;
-                continue;
-            }
+    // JUCE's parser expands a document type's entities by parsing their text
+    // again as markup, without a limit.
+    void XMLCALL onDocumentType (void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int)
+    {
+        watchOf (userData).refuse();
+    }
 
-            const int extra = (lead & 0xe0) == 0xc0 ? 1 : (lead & 0xf0) == 0xe0 ? 2 : (lead & 0xf8) == 0xf0 ? 3 : 0;
-
-            if (extra == 0 || i + extra >= numBytes)
-                return false;
-
-            auto codePoint = (juce::uint32) (lead & (0x3f >> extra));
-
-            for (int k = 1; k <= extra; ++k)
-            {
-                const auto next = (juce::uint8) bytes[i + k];
-
-                if ((next & 0xc0) != 0x80)
-                    return false;
-
-                codePoint = (codePoint << 6) | (juce::uint32) (next & 0x3f);
-            }
-
-            constexpr juce::uint32 smallestOfLength[] { 0, 0x80, 0x800, 0x10000 };
-
-            if (codePoint < smallestOfLength[extra] || codePoint > 0x10ffff || (codePoint >= 0xd800 && codePoint <= 0xdfff))
-                return false;
-
-            i += extra + 1;
-        }
-
-        return true;
+    /** The bytes of a text up to its first zero byte, where every reader of
+        the text stops. */
+    int lengthUpToZero (const char* bytes, int numBytes)
+    {
+        const auto* zero = static_cast<const char*> (std::memchr (bytes, 0, (size_t) numBytes));
+        return zero != nullptr ? (int) (zero - bytes) : numBytes;
     }
 
     /** Whether a number's text has an exponent of more than nine significant
@@ -196,106 +107,6 @@ namespace
 
         return significantDigits > 9;
     }
-
-    enum class Tag { opens, closesItself, notPlain };
-
-    /** Moves past an opening tag from its '<': a name, then attributes, each
-        a name, '=' and a quoted value, with nothing but whitespace between. */
-    Tag skipOpeningTag (Text& p)
-    {
-        ++p;
-        if (! skipName (p))
-            return Tag::notPlain;
-
-        for (;;)
-        {
-            skipWhitespace (p);
-
-            if (startsWith (p, "/>"))
-            {
-                p += 2;
-                return Tag::closesItself;
-            }
-
-            if (*p == '>')
-            {
-                ++p;
-                return Tag::opens;
-            }
-
-            if (! skipName (p))
-                return Tag::notPlain;
-
-            skipWhitespace (p);
-            if (*p != '=')
-                return Tag::notPlain;
-
-            ++p;
-            skipWhitespace (p);
-            if (! skipQuotedValue (p))
-                return Tag::notPlain;
-        }
-    }
-
-    /** Whether an XML text is plain (elements, quoted attributes, text,
-        comments, the predefined entities and character references, and
-        before the root an XML declaration) with elements nested no deeper
-        than maximumStateNesting, up to the end of its root element, where
-        JUCE's parser stops reading. Plain XML is what every JUCE writer
-        produces, and on it the parser does the obvious thing. */
-    bool isPlainAndShallow (const juce::String& text)
-    {
-        int depth = 0;
-
-        for (auto p = text.getCharPointer(); ! p.isEmpty();)
-        {
-            if (*p == '&')
-            {
-                if (! skipEntity (p))
-                    return false;
-            }
-            else if (*p != '<')
-            {
-                ++p;
-            }
-            else if (startsWith (p, "<!--"))
-            {
-                if (! skipPast (p, "<!--", "-->"))
-                    return true; // the parser stops at an unterminated comment
-            }
-            else if (startsWith (p, "<?"))
-            {
-                // Before the root, the parser steps over declarations; inside
-                // an element it can go round one for ever.
-                if (depth > 0 || ! skipPast (p, "<?", "?>"))
-                    return false;
-            }
-            else if (startsWith (p, "</"))
-            {
-                p += 2;
-                skipName (p);
-                skipWhitespace (p);
-
-                if (depth == 0 || *p != '>')
-                    return false;
-
-                ++p;
-                if (--depth == 0)
-                    return true;
-            }
-            else
-            {
-                switch (skipOpeningTag (p))
-                {
-                    case Tag::notPlain:     return false;
-                    case Tag::closesItself: if (depth == 0) return true; break;
-                    case Tag::opens:        if (++depth > maximumStateNesting) return false; break;
-                }
-            }
-        }
-
-        return true; // unclosed, which the parser refuses by itself
-    }
 }
 
 bool stateIsUnsafeToParse (const void* data, int sizeInBytes)
@@ -309,15 +120,25 @@ bool stateIsUnsafeToParse (const void* data, int sizeInBytes)
     if (textLength <= 0)
         return false;
 
-    const auto* textBytes = static_cast<const char*> (data) + 8;
-    const auto numTextBytes = juce::jmin (sizeInBytes - 8, textLength);
+    const auto* text = static_cast<const char*> (data) + 8;
+    const auto numTextBytes = lengthUpToZero (text, juce::jmin (sizeInBytes - 8, textLength));
 
-    // JUCE's UTF-8 reading trusts its input: a cut-off sequence makes it step
-    // past the end of the text, and a stray byte can read as '<'.
-    if (! isStrictUtf8 (textBytes, numTextBytes))
+    // UTF-8 whatever the text declares: that is how JUCE reads it.
+    const std::unique_ptr<XML_ParserStruct, decltype (&XML_ParserFree)> parser (XML_ParserCreate ("UTF-8"),
+                                                                                &XML_ParserFree);
+    if (parser == nullptr)
         return true;
 
-    return ! isPlainAndShallow (juce::String::fromUTF8 (textBytes, numTextBytes));
+    ParseWatch watch { parser.get() };
+    XML_SetUserData (parser.get(), &watch);
+    XML_SetElementHandler (parser.get(), onStartElement, onEndElement);
+    XML_SetProcessingInstructionHandler (parser.get(), onProcessingInstruction);
+    XML_SetStartDoctypeDeclHandler (parser.get(), onDocumentType);
+
+    // A stop at the root's end reports an error too; only a closed root that
+    // nothing refused is safe.
+    XML_Parse (parser.get(), text, numTextBytes, XML_TRUE);
+    return watch.refused || ! watch.rootClosed;
 }
 
 void dropValuesThatDoNotReadAsNumbers (juce::ValueTree& restoredState)

@@ -14,18 +14,24 @@ inline constexpr int maximumStateNesting = 64;
 
 /** True when the XML text of a state chunk (as getXmlFromBinary decodes it)
     is one that JUCE's XML parser cannot be trusted with, so the chunk must be
-    refused before parsing. Only valid UTF-8 holding plain XML nested no
-    deeper than maximumStateNesting is trusted, because JUCE's UTF-8 reading
-    steps past the end of a cut-off sequence and reads some stray bytes as
-    markup, and because the parser
-    - recurses once per level, as do the trees built from its result, so a
-      chunk nested some ten thousand deep overflows the stack of the thread
+    refused before parsing. The text is first read by expat, a parser made
+    for untrusted input, and is trusted only when it is well-formed XML in
+    UTF-8 up to the end of its root element, because JUCE's parser
+    - steps past the end of a cut-off UTF-8 sequence and reads some stray
+      bytes as markup;
+    - keeps both of two attributes of one name, so a later check could see
+      one and the parameter state read the other;
+    - lets a malformed '&' swallow the markup after it.
+    Of well-formed XML it refuses what JUCE's parser still mishandles:
+    - elements nested deeper than maximumStateNesting: the parser recurses
+      once per level, as do the trees built from its result, so a chunk
+      nested some ten thousand deep overflows the stack of the thread
       restoring it;
-    - goes round the same characters for ever when a processing instruction
-      ("<?...?>") inside an element is followed by text;
-    - lets a malformed '&' swallow the markup after it, so that the text
-      nests differently from how it looks.
-    Every JUCE writer, this plug-in's included, writes plain XML. */
+    - a processing instruction inside an element, which followed by text
+      sends the parser round the same characters for ever;
+    - a document type, whose entities the parser expands as markup without
+      a limit.
+    Every JUCE writer, this plug-in's included, writes plain XML that passes. */
 bool stateIsUnsafeToParse (const void* data, int sizeInBytes);
 
 /** Removes every "value" of a child that does not read as a number,

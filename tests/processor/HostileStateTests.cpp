@@ -403,8 +403,10 @@ TEST (HostileState, deepNestingIsRefusedOrRestoresInRange)
 
 // Texts on which JUCE's XML reading misbehaves: it goes round the same
 // characters for ever on a processing instruction followed by text inside an
-// element, steps past the end on a cut-off UTF-8 sequence, and reads a stray
-// byte as markup. None of them can come from a save, so all are refused.
+// element, steps past the end on a cut-off UTF-8 sequence, reads a stray
+// byte as markup, and keeps both of two attributes of one name, so that the
+// value the guard drops is not the one the parameter state reads. None of
+// them can come from a save, so all are refused.
 TEST (HostileState, textsThatTheParserMishandlesAreRefused)
 {
     HostileRestorer restorer;
@@ -420,6 +422,8 @@ TEST (HostileState, textsThatTheParserMishandlesAreRefused)
         { "a cut-off UTF-8 sequence", "\xf0\x9f" },
         { "a lead byte without its continuation bytes", "\xc7:\xc7\xc7" },
         { "an overlong form of '<'", "\xc0\xbcPARAM/>" },
+        { "a repeated attribute", "<PARAM id=\"tube\" value=\"0.5\" value=\"1e99999999999\"/>" },
+        { "a document type", "<!DOCTYPE p [<!ENTITY e \"<a/>\">]>" },
     };
 
     for (const auto& [name, trap] : traps)
@@ -500,4 +504,24 @@ TEST (HostileState, nullDataAndNegativeSizesChangeNothing)
     p.setStateInformation (chunk.getData(), std::numeric_limits<int>::min());
 
     EXPECT_TRUE (snapshotOf (p) == before);
+}
+
+// Inputs that once broke the plug-in, kept as they were found. A new file
+// there is run too; a kind of input this test does not know fails it.
+TEST (HostileState, everyFindingIsRefusedOrRestoresInRange)
+{
+    HostileRestorer restorer;
+    const auto findings = juce::File (MORVANE_FINDINGS_DIR).findChildFiles (juce::File::findFiles, false, "*.bin");
+    ASSERT_FALSE (findings.isEmpty());
+
+    for (const auto& finding : findings)
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (finding.loadFileAsData (bytes)) << finding.getFullPathName();
+
+        if (finding.getFileName().startsWith ("state-"))
+            restorer.restoreAndCheck (bytes, finding.getFileName().toStdString());
+        else
+            ADD_FAILURE() << "no check for a finding named " << finding.getFileName();
+    }
 }
