@@ -29,6 +29,7 @@ rm -rf "$findings" # each run reports what it finds; the corpus carries over
 mkdir -p "$corpus" "$findings"
 
 MORVANE_FUZZ_WRITE_SEEDS="$corpus" "$fuzzer"
+cp "$REPO_ROOT"/tests/processor/findings/state-* "$corpus"/ # what broke it once is worth mutating again
 echo "seed corpus: $(find "$corpus" -type f | wc -l) chunks"
 
 status=0
