@@ -272,6 +272,17 @@ namespace
         EXPECT_LT (ending.getMagnitude (0, tail), 0.01f);
     }
 
+    TEST_F (ToolOutputTest, hostThatCannotLoadTheBundleLeavesTheNamedFileAsItWas)
+    {
+        const auto run = runTool (Tool::host, { "--bundle", "morvane-demo.wav", "--out", "keep.txt" },
+                                  juce::ChildProcess::wantStdErr);
+
+        EXPECT_EQ (run.exitCode, 1);
+        EXPECT_TRUE (run.printed.startsWith ("morvane-host: could not load " + folder.getFullPathName()
+                                             + "/morvane-demo.wav: ")) << run.printed;
+        expectUntouchedExcept();
+    }
+
     TEST_F (ToolOutputTest, screenshotWritesThePictureAtTheGivenScale)
     {
         const auto run = runTool (Tool::screenshot, { "shot.png", "0.5" }, juce::ChildProcess::wantStdErr);
