@@ -9,6 +9,12 @@ namespace hostkit
 
     juce::PluginDescription describePlugin (const juce::String& bundlePath, juce::String& error)
     {
+        if (! juce::File::getCurrentWorkingDirectory().getChildFile (bundlePath).exists())
+        {
+            error = bundlePath + " does not exist";
+            return {};
+        }
+
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> types;
         format.findAllTypesForFile (types, bundlePath);
@@ -72,22 +78,33 @@ namespace hostkit
         return levels;
     }
 
-    bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate)
+    juce::Result writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate)
     {
-        file.deleteFile();
-        auto stream = file.createOutputStream();
+        auto stream = std::make_unique<juce::FileOutputStream> (file);
 
-        if (stream == nullptr)
-            return false;
+        if (stream->failedToOpen())
+            return stream->getStatus();
 
+        // Written over from the start: a FileOutputStream appends by default.
+        stream->setPosition (0);
+        stream->truncate();
+
+        auto& fileStream = *stream;
         juce::WavAudioFormat wav;
         std::unique_ptr<juce::AudioFormatWriter> writer (
             wav.createWriterFor (stream.get(), sampleRate, (unsigned int) buffer.getNumChannels(), 24, {}, 0));
 
         if (writer == nullptr)
-            return false;
+            return juce::Result::fail ("no 24-bit WAV writer for " + juce::String (buffer.getNumChannels())
+                                       + " channels at " + juce::String (sampleRate) + " Hz");
 
         stream.release(); // the writer owns the stream now
-        return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+
+        if (! writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()) || ! writer->flush())
+            return juce::Result::fail ("writing the samples failed");
+
+        // A full disk shows only here, when the buffered bytes reach the file.
+        fileStream.flush();
+        return fileStream.getStatus();
     }
 }

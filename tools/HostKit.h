@@ -30,5 +30,6 @@ namespace hostkit
 
     Levels measure (const juce::AudioBuffer<float>& buffer);
 
-    bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate);
+    /** Writes the buffer as a 24-bit WAV file, over whatever the file held. */
+    juce::Result writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate);
 }

@@ -1,6 +1,8 @@
 // Writes a picture of the editor window as PNG. The editor is drawn here, in
 // this process, by the plug-in's own code: a hosted editor paints into an
 // embedded window of its own, which a host's component snapshot sees blank.
+// `morvane-screenshot --help` lists the arguments, their defaults and ranges.
+#include "CommandLine.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -9,54 +11,62 @@
 
 namespace
 {
-    bool writePng (const juce::Image& image, const juce::File& file)
+    // A quarter of the editor is a thumbnail already, and eight times it a
+    // 3072 x 3248 picture.
+    constexpr double minimumScale = 0.25;
+    constexpr double maximumScale = 8.0;
+
+    juce::Result writePng (const juce::Image& image, const juce::File& file)
     {
-        file.deleteFile();
         juce::FileOutputStream stream (file);
 
-        if (! stream.openedOk())
-            return false;
+        if (stream.failedToOpen())
+            return stream.getStatus();
 
-        juce::PNGImageFormat png;
-        return png.writeImageToStream (image, stream);
+        // Written over from the start: a FileOutputStream appends by default.
+        stream.setPosition (0);
+        stream.truncate();
+
+        if (! juce::PNGImageFormat().writeImageToStream (image, stream))
+            return juce::Result::fail ("encoding the PNG failed");
+
+        stream.flush();
+        return stream.getStatus();
+    }
+
+    juce::Result drawEditor (double scale, commandline::OutputFile& output)
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        MorvaneAudioProcessor processor;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, (float) scale);
+
+        const auto written = output.replaceTarget ([&image] (const juce::File& file) { return writePng (image, file); });
+
+        if (written.wasOk())
+            std::cout << "Editor screenshot (" << image.getWidth() << " x " << image.getHeight()
+                      << "): " << output.getTarget().getFullPathName() << "\n";
+
+        return written;
     }
 }
 
 int main (int argc, char* argv[])
 {
-    if (argc < 2 || argc > 3)
-    {
-        std::cerr << "usage: morvane-screenshot OUTPUT.png [SCALE]\n"
-                     "Draws a freshly opened Morvane editor at SCALE (default 1) and writes it as PNG.\n";
-        return 2;
-    }
+    double scale = 1.0;
+    commandline::OutputFile output ("OUTPUT.png", {});
 
-    const auto output = juce::File::getCurrentWorkingDirectory().getChildFile (juce::String::fromUTF8 (argv[1]));
-    const auto scale = argc == 3 ? juce::String (argv[2]).getFloatValue() : 1.0f;
-
-    if (! (scale > 0.0f && scale <= 8.0f))
-    {
-        std::cerr << "morvane-screenshot: the scale must lie in (0, 8]\n";
-        return 2;
-    }
-
-    juce::ScopedJuceInitialiser_GUI juce;
-    int result = 0;
-
-    {
-        MorvaneAudioProcessor processor;
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-        const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, scale);
-
-        if (writePng (image, output))
-            std::cout << "Editor screenshot (" << image.getWidth() << " x " << image.getHeight()
-                      << "): " << output.getFullPathName() << "\n";
-        else
+    const commandline::Tool tool {
+        "morvane-screenshot",
+        "Draws a freshly opened Morvane editor at SCALE times its size and writes it as PNG.",
         {
-            std::cerr << "morvane-screenshot: could not write " << output.getFullPathName() << "\n";
-            result = 1;
-        }
-    }
+            output.setting ({}, "the PNG file to write; replaced only once complete"),
+            commandline::numberSetting ("SCALE", {}, "the size of the picture, in editor sizes",
+                                        minimumScale, maximumScale, scale),
+        },
+        output,
+        [&] { return drawEditor (scale, output); }
+    };
 
-    return result;
+    return commandline::run (tool, argc, argv);
 }
