@@ -1,9 +1,11 @@
 // What an instance costs its host besides audio: creating and destroying a
-// processor, opening the editor (with the logo decoded afresh, and from the
-// image cache), one full repaint of the editor at 1x and 2x, and the resident
-// memory each further instance adds. Goals: editor open under 30 ms warm, a
-// full repaint under 2 ms at 1x, under 1 MB per added instance beyond the
-// shared image cache.
+// processor, opening the editor (with the logo decoded afresh, from the image
+// cache, and shared with an editor already open), the first paint of a new
+// editor, one full repaint of the editor at 1x and 2x, and the resident memory
+// each further instance adds, with an editor that has not been painted yet and
+// with one shown as a host shows it. Goals: editor open under 30 ms warm, a full
+// repaint under 2 ms at 1x, under 150 KB per added open editor beyond what all
+// editors share.
 
 #include "processor/PluginProcessor.h"
 
@@ -41,6 +43,21 @@ std::unique_ptr<juce::AudioProcessorEditor> openEditor (MorvaneAudioProcessor& p
     return std::unique_ptr<juce::AudioProcessorEditor> (processor.createEditor());
 }
 
+/** A picture of the editor's pixel size on a display of the given scale. */
+juce::Image pictureFor (const juce::Component& editor, int scale)
+{
+    return juce::Image (juce::Image::ARGB, editor.getWidth() * scale, editor.getHeight() * scale, true);
+}
+
+/** Paints the editor and its controls whole, as a host's window does on a
+    display of the given scale. */
+void paintWhole (juce::Component& editor, juce::Image& picture, int scale)
+{
+    juce::Graphics g (picture);
+    g.addTransform (juce::AffineTransform::scale ((float) scale));
+    editor.paintEntireComponent (g, true);
+}
+
 void processorConstructionAndDestruction (benchmark::State& state)
 {
     for (auto _ : state)
@@ -50,14 +67,23 @@ void processorConstructionAndDestruction (benchmark::State& state)
     }
 }
 
-void editorConstruction (benchmark::State& state, bool logoCached)
+enum class LogoSource
 {
-    MorvaneAudioProcessor processor;
+    decodedAfresh,  // no editor open, the decoded artwork gone from the image cache
+    imageCache,     // no editor open, the decoded artwork still in the image cache
+    openEditor      // another editor open: the prepared logo is shared
+};
+
+void editorConstruction (benchmark::State& state, LogoSource source)
+{
+    MorvaneAudioProcessor processor, otherProcessor;
     openEditor (processor); // fills the image cache, and warms everything else
+
+    const auto otherEditor = source == LogoSource::openEditor ? openEditor (otherProcessor) : nullptr;
 
     for (auto _ : state)
     {
-        if (! logoCached)
+        if (source == LogoSource::decodedAfresh)
         {
             state.PauseTiming();
             juce::ImageCache::releaseUnusedImages(); // the next editor decodes the logo again
@@ -73,28 +99,50 @@ void editorConstruction (benchmark::State& state, bool logoCached)
     }
 }
 
-void fullRepaint (benchmark::State& state, float scale)
+/** The first paint of a newly opened editor, which prepares its picture at
+    the pixel size, no other editor being open. */
+void firstPaint (benchmark::State& state, int scale)
 {
     MorvaneAudioProcessor processor;
-    auto editor = openEditor (processor);
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) editor->getWidth() * scale),
-                       juce::roundToInt ((float) editor->getHeight() * scale), true);
+    auto picture = pictureFor (*openEditor (processor), scale);
 
     for (auto _ : state)
     {
-        juce::Graphics g (image);
-        if (scale != 1.0f)
-            g.addTransform (juce::AffineTransform::scale (scale));
-        editor->paintEntireComponent (g, true);
-    }
+        state.PauseTiming();
+        auto editor = openEditor (processor);
+        state.ResumeTiming();
 
-    state.counters["width"] = image.getWidth();
-    state.counters["height"] = image.getHeight();
+        paintWhole (*editor, picture, scale);
+
+        state.PauseTiming();
+        editor.reset();
+        state.ResumeTiming();
+    }
 }
+
+void fullRepaint (benchmark::State& state, int scale)
+{
+    MorvaneAudioProcessor processor;
+    auto editor = openEditor (processor);
+    auto picture = pictureFor (*editor, scale);
+
+    for (auto _ : state)
+        paintWhole (*editor, picture, scale);
+
+    state.counters["width"] = picture.getWidth();
+    state.counters["height"] = picture.getHeight();
+}
+
+enum class EditorKind
+{
+    none,
+    unpainted, // opened, not yet shown
+    painted    // opened and painted once at 1x
+};
 
 /** Resident memory added per instance, over instancesForMemory instances
     made after a first one has filled every shared cache. */
-void memoryPerInstance (benchmark::State& state, bool withEditor)
+void memoryPerInstance (benchmark::State& state, EditorKind editorKind)
 {
     struct Instance
     {
@@ -102,12 +150,24 @@ void memoryPerInstance (benchmark::State& state, bool withEditor)
         std::unique_ptr<juce::AudioProcessorEditor> editor;
     };
 
-    auto makeInstance = [withEditor]
+    juce::Image picture;
+
+    auto makeInstance = [editorKind, &picture]
     {
         Instance instance;
         instance.processor->prepareToPlay (48000.0, 512);
-        if (withEditor)
+
+        if (editorKind != EditorKind::none)
             instance.editor = openEditor (*instance.processor);
+
+        if (editorKind == EditorKind::painted)
+        {
+            if (picture.isNull())
+                picture = pictureFor (*instance.editor, 1);
+
+            paintWhole (*instance.editor, picture, 1);
+        }
+
         return instance;
     };
 
@@ -139,13 +199,20 @@ void memoryPerInstance (benchmark::State& state, bool withEditor)
 }
 } // namespace
 
-BENCHMARK_CAPTURE (memoryPerInstance, processorOnly, false)->Iterations (1)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (memoryPerInstance, processorWithEditor, true)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (memoryPerInstance, processorOnly, EditorKind::none)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (memoryPerInstance, processorWithEditor, EditorKind::unpainted)
+    ->Iterations (1)
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (memoryPerInstance, processorWithPaintedEditor, EditorKind::painted)
+    ->Iterations (1)
+    ->Unit (benchmark::kMillisecond);
 BENCHMARK (processorConstructionAndDestruction)->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (editorConstruction, logoDecodedCold, false)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (editorConstruction, logoFromImageCache, true)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (fullRepaint, scale1x, 1.0f)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (fullRepaint, scale2x, 2.0f)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (editorConstruction, logoDecodedCold, LogoSource::decodedAfresh)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (editorConstruction, logoFromImageCache, LogoSource::imageCache)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (editorConstruction, logoSharedWithOpenEditor, LogoSource::openEditor)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (firstPaint, scale1x, 1)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (fullRepaint, scale1x, 1)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (fullRepaint, scale2x, 2)->Unit (benchmark::kMillisecond);
 
 /** Keeps JUCE's timer thread running, as the other timers of a host and of
     the plug-in client do; otherwise every processor's parameter-state timer

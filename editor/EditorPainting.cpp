@@ -1,6 +1,10 @@
-#include "editor/PluginEditor.h"
+#include "editor/EditorPainting.h"
 
 #include "editor/EditorLayout.h"
+#include "editor/PluginEditor.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -103,28 +107,60 @@ void drawScrew (juce::Graphics& g, juce::Point<float> centre)
     g.setColour (juce::Colour (0xff352642));
     g.drawLine (cx - 2.2f, cy + 2.2f, cx + 2.2f, cy - 2.2f, 0.9f);
 }
+
+void drawPanel (juce::Graphics& g, juce::Rectangle<float> panel)
+{
+    g.setColour (juce::Colour (0xc708070d));
+    g.fillRoundedRectangle (panel.translated (1.0f, 2.0f), 10.0f);
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff281237), panel.getX(), panel.getY(),
+                                             juce::Colour (0xff120b1b), panel.getX(), panel.getBottom(), false));
+    g.fillRoundedRectangle (panel, 10.0f);
+
+    g.setColour (juce::Colour (0xffa34aff));
+    g.drawRoundedRectangle (panel, 10.0f, 1.6f);
+
+    g.setColour (accentColour.withAlpha ((juce::uint8) 0x8c));
+    g.drawRoundedRectangle (panel.reduced (3.0f), 8.0f, 0.8f);
+}
+
+/** A picture with a pixel for every physical pixel that the editor covers,
+    painted under the same display scale as the editor's own context, so that
+    each of its pixels is the one a direct paint gives. The background fills
+    every pixel it touches opaque, so RGB holds the same colours as ARGB in
+    three quarters of the memory, and is copied where ARGB would be blended. */
+juce::Image paintPicture (int width, int height, float scale, const LogoImages& logo)
+{
+    const auto pixels = [scale] (int size) { return juce::jmax (1, (int) std::ceil ((float) size * scale)); };
+
+    juce::Image picture (juce::Image::RGB, pixels (width), pixels (height), true);
+    juce::Graphics g (picture);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    paintEditorBackground (g, width, height, logo);
+    return picture;
+}
 } // namespace
 
-void MorvaneAudioProcessorEditor::paint (juce::Graphics& g)
+void paintEditorBackground (juce::Graphics& g, int width, int height, const LogoImages& logo)
 {
     // Filled before the grid transform so that it covers the whole clip,
     // including the corners outside the rounded frame.
     g.fillAll (juce::Colour (0xff05030a));
 
     // Two independent factors: the grid fills the editor exactly whatever its aspect.
-    g.addTransform (juce::AffineTransform::scale ((float) getWidth() / (float) designGrid::width,
-                                                  (float) getHeight() / (float) designGrid::height));
+    g.addTransform (juce::AffineTransform::scale ((float) width / (float) designGrid::width,
+                                                  (float) height / (float) designGrid::height));
 
     drawFrame (g);
     drawLogoBox (g);
 
     // The glow belongs to the logo: without a logo, neither is drawn.
-    if (logoImage.isValid())
+    if (logo.logo.isValid())
     {
         g.setOpacity (logoGlowOpacity);
-        g.drawImageAt (logoGlowImage, logoOrigin.x, logoOrigin.y);
+        g.drawImageAt (logo.glow, logoOrigin.x, logoOrigin.y);
         g.setOpacity (1.0f);
-        g.drawImageAt (logoImage, logoOrigin.x, logoOrigin.y);
+        g.drawImageAt (logo.logo, logoOrigin.x, logoOrigin.y);
     }
 
     drawPatchBar (g);
@@ -141,18 +177,51 @@ void MorvaneAudioProcessorEditor::paint (juce::Graphics& g)
         drawScrew (g, centre);
 }
 
-void MorvaneAudioProcessorEditor::drawPanel (juce::Graphics& g, juce::Rectangle<float> panel)
+SharedEditorBackground::SharedEditorBackground() : logo (prepareEmbeddedLogoImages()) {}
+
+juce::Image SharedEditorBackground::pictureFor (int width, int height, float scale)
 {
-    g.setColour (juce::Colour (0xc708070d));
-    g.fillRoundedRectangle (panel.translated (1.0f, 2.0f), 10.0f);
+    JUCE_ASSERT_MESSAGE_THREAD
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff281237), panel.getX(), panel.getY(),
-                                             juce::Colour (0xff120b1b), panel.getX(), panel.getBottom(), false));
-    g.fillRoundedRectangle (panel, 10.0f);
+    const auto matches = [&] (const Picture& p)
+    {
+        return p.width == width && p.height == height && juce::exactlyEqual (p.scale, scale);
+    };
 
-    g.setColour (juce::Colour (0xffa34aff));
-    g.drawRoundedRectangle (panel, 10.0f, 1.6f);
+    auto found = std::find_if (pictures.begin(), pictures.end(), matches);
 
-    g.setColour (accentColour.withAlpha ((juce::uint8) 0x8c));
-    g.drawRoundedRectangle (panel.reduced (3.0f), 8.0f, 0.8f);
+    if (found == pictures.end())
+        found = pictures.insert (pictures.end(), { width, height, scale, paintPicture (width, height, scale, logo) });
+
+    const auto picture = found->image;
+
+    // Held here and by the editor that asks: any picture held by this store
+    // alone belongs to a size or scale that no open editor is shown at now.
+    pictures.erase (std::remove_if (pictures.begin(), pictures.end(),
+                                    [] (const Picture& p) { return p.image.getReferenceCount() <= 1; }),
+                    pictures.end());
+    return picture;
+}
+
+void MorvaneAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (! (scale > 0.0f))
+        return; // a context that shows nothing
+
+    // Prepared when the size or the display scale changes, not on every paint;
+    // resized() lets go of the picture of the old size. Dropped before the
+    // next is asked for, so that the store can let go of a picture no other
+    // editor holds.
+    if (background.isNull() || ! juce::exactlyEqual (scale, backgroundScale))
+    {
+        background = {};
+        background = sharedBackground->pictureFor (getWidth(), getHeight(), scale);
+        backgroundScale = scale;
+    }
+
+    // One picture pixel to one physical pixel: a plain copy of opaque pixels.
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (background, juce::AffineTransform::scale (1.0f / scale));
 }

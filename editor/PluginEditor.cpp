@@ -1,7 +1,6 @@
 #include "editor/PluginEditor.h"
 
 #include "editor/EditorLayout.h"
-#include "editor/LogoImage.h"
 
 #include <algorithm>
 
@@ -73,10 +72,6 @@ MorvaneAudioProcessorEditor::MorvaneAudioProcessorEditor (MorvaneAudioProcessor&
     setLookAndFeel (&metalLook);
     setResizable (false, false);
     setSize (editorWidth, editorHeight);
-
-    auto logo = prepareEmbeddedLogoImages();
-    logoImage = logo.logo;
-    logoGlowImage = logo.glow;
 
     const auto sliders = knobSliders();
     for (size_t i = 0; i < sliders.size(); ++i)
@@ -166,6 +161,8 @@ void MorvaneAudioProcessorEditor::setupKnob (juce::Slider& slider, juce::Label& 
 
 void MorvaneAudioProcessorEditor::resized()
 {
+    background = {}; // painted anew at the new size
+
     const auto sx = (float) getWidth() / (float) designGrid::width;
     const auto sy = (float) getHeight() / (float) designGrid::height;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditorPainting.h"
 #include "processor/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -35,7 +36,6 @@ public:
     };
 
 private:
-    void drawPanel (juce::Graphics&, juce::Rectangle<float> panel);
     void setupKnob (juce::Slider&, juce::Label&, const juce::String& caption, const juce::String& parameterID);
 
     void showPreviousPreset();
@@ -55,13 +55,15 @@ private:
     juce::Label tubeLabel, mechLabel, cutoffLabel, resLabel, amountLabel, volumeLabel, mixLabel;
     std::array<juce::Label*, numKnobParameters> knobLabels { &tubeLabel, &mechLabel,   &cutoffLabel, &resLabel,
                                                              &amountLabel, &volumeLabel, &mixLabel };
-    juce::Image logoImage;
-    juce::Image logoGlowImage;
+    // The logo and the painted background, shared with every other open
+    // editor; this editor's picture is the one for its size and the display
+    // scale it was last painted at, null until then.
+    juce::SharedResourcePointer<SharedEditorBackground> sharedBackground;
+    juce::Image background;
+    float backgroundScale = 0.0f;
 
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numKnobParameters> sliderAttachments;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, numSwitchParameters> buttonAttachments;
-
-    friend struct EditorPaintingProbe; // lets the tests paint without a logo
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorvaneAudioProcessorEditor)
 };

@@ -43,8 +43,8 @@ for setting in ("defaults", "allOn", "ramp"):
 EOF
 
 # What an instance costs besides audio: construction, the editor (logo decoded
-# afresh and from the image cache), full repaints and resident memory per
-# instance. The editor needs a display.
+# afresh, from the image cache, and shared with an open editor), its first paint,
+# full repaints and memory per instance. The editor needs a display.
 start_xvfb
 echo
 "$REPO_ROOT/build/release/bench/MorvaneCostBenchmarks" \

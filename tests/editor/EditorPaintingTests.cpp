@@ -1,16 +1,11 @@
+#include "editor/EditorPainting.h"
 #include "editor/PluginEditor.h"
 
 #include <gtest/gtest.h>
 
-/** Lets the tests paint the editor as it is when its logo cannot be decoded. */
-struct EditorPaintingProbe
-{
-    static void dropLogo (MorvaneAudioProcessorEditor& editor)
-    {
-        editor.logoImage = {};
-        editor.logoGlowImage = {};
-    }
-};
+#include <cmath>
+#include <cstring>
+#include <optional>
 
 namespace
 {
@@ -23,21 +18,45 @@ struct EditorSize
     int width, height;
 };
 
+/** A transparent picture with a pixel for every physical pixel of an editor
+    of the given size shown at the given display scale. */
+juce::Image blankPicture (EditorSize size, float scale)
+{
+    return juce::Image (juce::Image::ARGB, (int) std::ceil ((float) size.width * scale),
+                        (int) std::ceil ((float) size.height * scale), true);
+}
+
+/** A context on the picture as the framework gives it to paint(): the display
+    scale applied and, for a partial repaint, clipped to the area being repainted. */
+struct DisplayContext
+{
+    DisplayContext (juce::Image& picture, float scale, std::optional<juce::Rectangle<int>> repaintedArea)
+        : g (picture)
+    {
+        g.addTransform (juce::AffineTransform::scale (scale));
+
+        if (repaintedArea)
+            g.reduceClipRegion (*repaintedArea);
+    }
+
+    juce::Graphics g;
+};
+
 /** The editor's own painting, without its child controls, at a given size. */
 struct PaintedEditor
 {
     explicit PaintedEditor (EditorSize size, bool withLogo = true)
     {
         editor.setSize (size.width, size.height);
+        picture = blankPicture (size, displayScale);
+        DisplayContext context (picture, displayScale, std::nullopt);
 
-        if (! withLogo)
-            EditorPaintingProbe::dropLogo (editor);
-
-        picture = juce::Image (juce::Image::ARGB, (int) ((float) size.width * displayScale),
-                               (int) ((float) size.height * displayScale), true);
-        juce::Graphics g (picture);
-        g.addTransform (juce::AffineTransform::scale (displayScale));
-        editor.paint (g);
+        // Without a logo the background is painted directly: an editor's logo
+        // is always the embedded one.
+        if (withLogo)
+            editor.paint (context.g);
+        else
+            paintEditorBackground (context.g, size.width, size.height, {});
     }
 
     /** The pixel under a point of the 448 x 474 design grid. */
@@ -135,4 +154,145 @@ INSTANTIATE_TEST_SUITE_P (EditorPainting, EditorPaintingTest,
                           [] (const ::testing::TestParamInfo<EditorSize>& size) {
                               return std::to_string (size.param.width) + "x" + std::to_string (size.param.height);
                           });
+
+//==============================================================================
+/** The number of pixels whose stored, premultiplied values differ. */
+int countDifferentPixels (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return a.getWidth() * a.getHeight();
+
+    const juce::Image::BitmapData pixelsA (a, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData pixelsB (b, juce::Image::BitmapData::readOnly);
+    int different = 0;
+
+    for (int y = 0; y < pixelsA.height; ++y)
+        for (int x = 0; x < pixelsA.width; ++x)
+            different += std::memcmp (pixelsA.getPixelPointer (x, y), pixelsB.getPixelPointer (x, y),
+                                      (size_t) pixelsA.pixelStride) != 0 ? 1 : 0;
+
+    return different;
+}
+
+/** The editor's own painting the slow way, drawn directly into the display's
+    context: every gradient filled and the logo resampled under the design
+    grid's transform, as the editor's prepared picture must reproduce. */
+juce::Image paintedDirectly (EditorSize size, float scale)
+{
+    auto picture = blankPicture (size, scale);
+    DisplayContext context (picture, scale, std::nullopt);
+    paintEditorBackground (context.g, size.width, size.height, prepareEmbeddedLogoImages());
+    return picture;
+}
+
+/** A whole painting with every pixel outside the repainted area left
+    transparent, as a partial repaint leaves it. */
+juce::Image onlyWithin (const juce::Image& whole, juce::Rectangle<int> repaintedArea, float scale)
+{
+    auto picture = whole.createCopy();
+    juce::RectangleList<int> outside (picture.getBounds());
+    outside.subtract ((repaintedArea.toFloat() * scale).getSmallestIntegerContainer());
+
+    for (const auto& area : outside)
+        picture.clear (area);
+
+    return picture;
+}
+
+juce::Image paintedByEditor (MorvaneAudioProcessorEditor& editor, float scale,
+                             std::optional<juce::Rectangle<int>> repaintedArea = {})
+{
+    auto picture = blankPicture ({ editor.getWidth(), editor.getHeight() }, scale);
+    DisplayContext context (picture, scale, repaintedArea);
+    editor.paint (context.g);
+    return picture;
+}
+
+struct PictureCase
+{
+    const char* name;
+    EditorSize size;
+    float scale;
+    std::optional<juce::Rectangle<int>> repaintedArea;
+};
+
+// The window at the display scales it is shown at, one that ends half way into
+// a pixel, a size whose scaled grid falls between pixels everywhere, and
+// partial repaints across the logo. A
+// partial repaint gives the whole painting's pixels within its area; JUCE's
+// direct painting, clipped, may be a step off them at the clip's edges.
+const PictureCase pictureCases[] = {
+    { "Window1x", { 384, 406 }, 1.0f, {} },
+    { "Window2x", { 384, 406 }, 2.0f, {} },
+    { "Window1point5x", { 384, 406 }, 1.5f, {} },
+    { "Window1point25x", { 384, 406 }, 1.25f, {} }, // 507.5 pixels high
+    { "OddSize1x", { 401, 333 }, 1.0f, {} },
+    { "OddSize2x", { 401, 333 }, 2.0f, {} },
+    { "PartialRepaint1x", { 384, 406 }, 1.0f, juce::Rectangle<int> { 25, 10, 151, 97 } },
+    { "PartialRepaint2x", { 384, 406 }, 2.0f, juce::Rectangle<int> { 25, 10, 151, 97 } },
+};
+
+class EditorPictureTest : public ::testing::TestWithParam<PictureCase>
+{
+};
+
+TEST_P (EditorPictureTest, PaintsThePixelsOfTheDirectPainting)
+{
+    const auto& c = GetParam();
+    MorvaneAudioProcessor processor;
+    MorvaneAudioProcessorEditor editor (processor);
+    editor.setSize (c.size.width, c.size.height);
+
+    auto direct = paintedDirectly (c.size, c.scale);
+
+    if (c.repaintedArea)
+        direct = onlyWithin (direct, *c.repaintedArea, c.scale);
+
+    // The first paint prepares the picture, the second draws it as prepared.
+    for (int paint = 0; paint < 2; ++paint)
+        EXPECT_EQ (0, countDifferentPixels (direct, paintedByEditor (editor, c.scale, c.repaintedArea)))
+            << "paint " << paint;
+}
+
+INSTANTIATE_TEST_SUITE_P (EditorPainting, EditorPictureTest, ::testing::ValuesIn (pictureCases),
+                          [] (const ::testing::TestParamInfo<PictureCase>& picture) { return std::string (picture.param.name); });
+
+TEST (EditorPicture, FollowsChangesOfSizeAndDisplayScale)
+{
+    struct Step
+    {
+        EditorSize size;
+        float scale;
+    };
+
+    MorvaneAudioProcessor processor;
+    MorvaneAudioProcessorEditor editor (processor);
+
+    for (const auto& step : { Step { { 384, 406 }, 1.0f }, Step { { 384, 406 }, 2.0f }, Step { { 401, 333 }, 2.0f },
+                              Step { { 401, 333 }, 1.0f }, Step { { 384, 406 }, 1.0f } })
+    {
+        editor.setSize (step.size.width, step.size.height);
+        EXPECT_EQ (0, countDifferentPixels (paintedDirectly (step.size, step.scale), paintedByEditor (editor, step.scale)))
+            << step.size.width << " x " << step.size.height << " at " << step.scale;
+    }
+}
+
+TEST (EditorPicture, OpenEditorsShareOnePicturePerSizeAndScale)
+{
+    const juce::SharedResourcePointer<SharedEditorBackground> store;
+    MorvaneAudioProcessor processorA, processorB;
+    MorvaneAudioProcessorEditor editorA (processorA), editorB (processorB);
+
+    paintedByEditor (editorA, 1.0f);
+    paintedByEditor (editorB, 1.0f);
+    EXPECT_EQ (1u, store->numPictures());
+
+    // The 1x picture stays while editor B still shows it, and goes once no editor does.
+    paintedByEditor (editorA, 2.0f);
+    EXPECT_EQ (2u, store->numPictures());
+    paintedByEditor (editorB, 2.0f);
+    EXPECT_EQ (1u, store->numPictures());
+
+    EXPECT_TRUE (store->logo.logo.isValid());
+}
 } // namespace
