@@ -108,22 +108,6 @@ void drawScrew (juce::Graphics& g, juce::Point<float> centre)
     g.drawLine (cx - 2.2f, cy + 2.2f, cx + 2.2f, cy - 2.2f, 0.9f);
 }
 
-void drawPanel (juce::Graphics& g, juce::Rectangle<float> panel)
-{
-    g.setColour (juce::Colour (0xc708070d));
-    g.fillRoundedRectangle (panel.translated (1.0f, 2.0f), 10.0f);
-
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff281237), panel.getX(), panel.getY(),
-                                             juce::Colour (0xff120b1b), panel.getX(), panel.getBottom(), false));
-    g.fillRoundedRectangle (panel, 10.0f);
-
-    g.setColour (juce::Colour (0xffa34aff));
-    g.drawRoundedRectangle (panel, 10.0f, 1.6f);
-
-    g.setColour (accentColour.withAlpha ((juce::uint8) 0x8c));
-    g.drawRoundedRectangle (panel.reduced (3.0f), 8.0f, 0.8f);
-}
-
 /** A picture with a pixel for every physical pixel that the editor covers,
     painted under the same display scale as the editor's own context, so that
     each of its pixels is the one a direct paint gives. The background fills
@@ -166,7 +150,7 @@ void paintEditorBackground (juce::Graphics& g, int width, int height, const Logo
     drawPatchBar (g);
 
     for (const auto& panel : sectionPanels)
-        drawPanel (g, panel.area);
+        MorvaneAudioProcessorEditor::drawPanel (g, panel.area);
 
     for (const auto& panel : sectionPanels)
         drawCaption (g, panel.title, 0xfff6efff, 14.0f, panel.titleArea, juce::Justification::centredLeft);
@@ -175,6 +159,22 @@ void paintEditorBackground (juce::Graphics& g, int width, int height, const Logo
 
     for (const auto& centre : screwCentres)
         drawScrew (g, centre);
+}
+
+void MorvaneAudioProcessorEditor::drawPanel (juce::Graphics& g, juce::Rectangle<float> panel)
+{
+    g.setColour (juce::Colour (0xc708070d));
+    g.fillRoundedRectangle (panel.translated (1.0f, 2.0f), 10.0f);
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff281237), panel.getX(), panel.getY(),
+                                             juce::Colour (0xff120b1b), panel.getX(), panel.getBottom(), false));
+    g.fillRoundedRectangle (panel, 10.0f);
+
+    g.setColour (juce::Colour (0xffa34aff));
+    g.drawRoundedRectangle (panel, 10.0f, 1.6f);
+
+    g.setColour (accentColour.withAlpha ((juce::uint8) 0x8c));
+    g.drawRoundedRectangle (panel.reduced (3.0f), 8.0f, 0.8f);
 }
 
 SharedEditorBackground::SharedEditorBackground() : logo (prepareEmbeddedLogoImages()) {}

@@ -36,6 +36,11 @@ public:
     };
 
 private:
+    // The background is painted apart from any one editor, so that open
+    // editors can share it; a panel is drawn the same way wherever it is.
+    friend void paintEditorBackground (juce::Graphics&, int width, int height, const LogoImages&);
+    static void drawPanel (juce::Graphics&, juce::Rectangle<float> panel);
+
     void setupKnob (juce::Slider&, juce::Label&, const juce::String& caption, const juce::String& parameterID);
 
     void showPreviousPreset();
