@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs a Windows program of the cross build under Wine, quietly, in the given
+# Wine prefix (created on first use), with the program's own exit status:
+#   scripts/windows/wine.sh PREFIX PROGRAM.exe [ARGUMENTS...]
+# The build registers it as the emulator through which CTest runs the Windows
+# test programs; GUI tests need DISPLAY (scripts/common.sh start_xvfb).
+set -euo pipefail
+
+export WINEPREFIX="$1"
+shift
+export WINEARCH=win64 WINEDEBUG=-all
+
+# Creating a prefix takes seconds; programs started meanwhile by a parallel
+# test run wait for it rather than building it twice.
+if [[ ! -f "$WINEPREFIX/.morvane-ready" ]]; then
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    exec 9>"$WINEPREFIX.lock"
+    flock 9
+    if [[ ! -f "$WINEPREFIX/.morvane-ready" ]]; then
+        wineboot --init >/dev/null 2>&1
+        wineserver --wait
+        touch "$WINEPREFIX/.morvane-ready"
+    fi
+    exec 9>&-
+fi
+
+exec wine "$@"

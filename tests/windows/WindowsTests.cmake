@@ -1,0 +1,24 @@
+# The Windows module against the Linux one. Each side's MorvaneExchangeTests
+# writes what its module renders and saves into one folder, then reads what
+# the other side wrote: the Windows side under Wine, the Linux side from the
+# Linux build, which must be built first (scripts/test.sh does).
+set(MORVANE_LINUX_BUILD_DIR "${PROJECT_SOURCE_DIR}/build/release"
+    CACHE PATH "The Linux build whose module the Windows module is compared with")
+
+set(linux_exchange "${MORVANE_LINUX_BUILD_DIR}/tests/MorvaneExchangeTests")
+set(write_filter --gtest_filter=Exchange.writesThisPlatform)
+set(read_filter --gtest_filter=Exchange.*OtherPlatform*)
+
+add_test(NAME Exchange.linuxWrites COMMAND "${linux_exchange}" ${write_filter})
+add_test(NAME Exchange.windowsWrites COMMAND MorvaneExchangeTests ${write_filter})
+add_test(NAME Exchange.windowsReadsLinux COMMAND MorvaneExchangeTests ${read_filter})
+add_test(NAME Exchange.linuxReadsWindows COMMAND "${linux_exchange}" ${read_filter})
+
+set_tests_properties(Exchange.linuxWrites Exchange.windowsWrites Exchange.windowsReadsLinux Exchange.linuxReadsWindows
+    PROPERTIES
+        ENVIRONMENT "MORVANE_EXCHANGE_DIR=${CMAKE_BINARY_DIR}/exchange"
+        LABELS "exchange")
+set_tests_properties(Exchange.linuxWrites PROPERTIES FIXTURES_SETUP LinuxExchange)
+set_tests_properties(Exchange.windowsWrites PROPERTIES FIXTURES_SETUP WindowsExchange)
+set_tests_properties(Exchange.windowsReadsLinux PROPERTIES FIXTURES_REQUIRED LinuxExchange)
+set_tests_properties(Exchange.linuxReadsWindows PROPERTIES FIXTURES_REQUIRED WindowsExchange)
