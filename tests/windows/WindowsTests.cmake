@@ -22,3 +22,17 @@ set_tests_properties(Exchange.linuxWrites PROPERTIES FIXTURES_SETUP LinuxExchang
 set_tests_properties(Exchange.windowsWrites PROPERTIES FIXTURES_SETUP WindowsExchange)
 set_tests_properties(Exchange.windowsReadsLinux PROPERTIES FIXTURES_REQUIRED LinuxExchange)
 set_tests_properties(Exchange.linuxReadsWindows PROPERTIES FIXTURES_REQUIRED WindowsExchange)
+
+# The module must run on any Windows machine without DLLs of its own.
+add_test(NAME Windows.moduleImportsOnlyWindowsSystemDlls
+    COMMAND bash "${PROJECT_SOURCE_DIR}/scripts/windows/check-imports.sh"
+            "$<TARGET_FILE:Morvane_VST3>")
+
+# The module offers a host no programs: its factory presets are applied by
+# index from its editor's preset bar. That code runs here under Wine through
+# the in-process preset tests, built for Windows.
+add_executable(MorvanePresetTests TestMain.cpp XAtoms.cpp processor/FactoryPresetsTests.cpp)
+morvane_link_juce_library(MorvanePresetTests Morvane)
+target_link_libraries(MorvanePresetTests PRIVATE GTest::gtest)
+target_include_directories(MorvanePresetTests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+gtest_discover_tests(MorvanePresetTests DISCOVERY_TIMEOUT 60 ${host_test_discovery} PROPERTIES LABELS "unit")
