@@ -116,6 +116,7 @@ namespace
     struct Render
     {
         std::vector<float> values;
+        juce::StringArray texts; // as the host shows each value: the ends of the ranges at the extreme settings
         std::vector<float> samples; // left channel, then right
     };
 
@@ -130,6 +131,9 @@ namespace
             plugin->getParameters()[(int) i]->setValueNotifyingHost (setting.values[i]);
 
         result.values = valuesOf (*plugin);
+        for (int i = 0; i < numPluginParameters; ++i)
+            result.texts.add (plugin->getParameters()[i]->getCurrentValueAsText());
+
         auto buffer = testSignal();
         hostkit::processInBlocks (*plugin, buffer, blockSize);
         EXPECT_FALSE (buffer.getMagnitude (0, renderLength) == 0.0f) << setting.name;
@@ -160,6 +164,7 @@ TEST (Exchange, writesThisPlatform)
         auto* element = root.createNewChildElement ("Render");
         element->setAttribute ("setting", setting.name);
         element->setAttribute ("values", encode (r.values.data(), r.values.size()));
+        element->setAttribute ("texts", r.texts.joinIntoString ("|"));
         element->setAttribute ("samples", encode (r.samples.data(), r.samples.size()));
     }
 
@@ -200,6 +205,7 @@ TEST (Exchange, rendersMatchTheOtherPlatform)
         ASSERT_EQ (theirValues.size(), mine.values.size());
         for (size_t i = 0; i < theirValues.size(); ++i)
             EXPECT_NEAR (theirValues[i], mine.values[i], valueTolerance) << "parameter " << i;
+        EXPECT_EQ (theirs->getStringAttribute ("texts"), mine.texts.joinIntoString ("|"));
 
         const auto theirSamples = decodeFloats (theirs->getStringAttribute ("samples"));
         ASSERT_EQ (theirSamples.size(), mine.samples.size());
