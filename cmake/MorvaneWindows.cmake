@@ -23,8 +23,9 @@ target_link_libraries(juce_core INTERFACE
     advapi32 comctl32 comdlg32 gdi32 imm32 kernel32 ole32 oleaut32 rpcrt4 sapi shell32 shlwapi
     user32 uuid version winmm wininet ws2_32)
 
-# The largest of JUCE's translation units pass the COFF section limit.
-add_compile_options(-Wa,-mbig-obj)
+# The largest of JUCE's translation units pass the COFF section limit. The
+# `#pragma comment` lines are meant for MSVC, and their libraries named above.
+add_compile_options(-Wa,-mbig-obj -Wno-unknown-pragmas)
 
 # Test programs run under Wine, each in the build tree's own Wine prefix.
 set(CMAKE_CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/scripts/windows/wine.sh;${CMAKE_BINARY_DIR}/wineprefix")

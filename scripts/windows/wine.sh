@@ -26,7 +26,9 @@ if [[ ! -f "$WINEPREFIX/.morvane-ready" ]]; then
     exec 9>"$WINEPREFIX.lock"
     flock 9
     if [[ ! -f "$WINEPREFIX/.morvane-ready" ]]; then
-        wineboot --init >/dev/null 2>&1
+        # No .NET or HTML engine is needed: keep wineboot from offering to
+        # install them, which would wait for a click.
+        WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1
         # A crashing program must end with a backtrace on the console, not
         # wait for a click on Wine's crash dialog.
         wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
