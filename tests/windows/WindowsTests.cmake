@@ -9,22 +9,22 @@ set(linux_exchange "${MORVANE_LINUX_BUILD_DIR}/tests/MorvaneExchangeTests")
 set(write_filter --gtest_filter=Exchange.writesThisPlatform)
 set(read_filter --gtest_filter=Exchange.*OtherPlatform*)
 
-add_test(NAME Exchange.linuxWrites COMMAND "${linux_exchange}" ${write_filter})
-add_test(NAME Exchange.windowsWrites COMMAND MorvaneExchangeTests ${write_filter})
-add_test(NAME Exchange.windowsReadsLinux COMMAND MorvaneExchangeTests ${read_filter})
-add_test(NAME Exchange.linuxReadsWindows COMMAND "${linux_exchange}" ${read_filter})
+add_test(NAME exchange.linuxWrites COMMAND "${linux_exchange}" ${write_filter})
+add_test(NAME exchange.windowsWrites COMMAND MorvaneExchangeTests ${write_filter})
+add_test(NAME exchange.windowsReadsLinux COMMAND MorvaneExchangeTests ${read_filter})
+add_test(NAME exchange.linuxReadsWindows COMMAND "${linux_exchange}" ${read_filter})
 
-set_tests_properties(Exchange.linuxWrites Exchange.windowsWrites Exchange.windowsReadsLinux Exchange.linuxReadsWindows
+set_tests_properties(exchange.linuxWrites exchange.windowsWrites exchange.windowsReadsLinux exchange.linuxReadsWindows
     PROPERTIES
         ENVIRONMENT "MORVANE_EXCHANGE_DIR=${CMAKE_BINARY_DIR}/exchange"
         LABELS "exchange")
-set_tests_properties(Exchange.linuxWrites PROPERTIES FIXTURES_SETUP LinuxExchange)
-set_tests_properties(Exchange.windowsWrites PROPERTIES FIXTURES_SETUP WindowsExchange)
-set_tests_properties(Exchange.windowsReadsLinux PROPERTIES FIXTURES_REQUIRED LinuxExchange)
-set_tests_properties(Exchange.linuxReadsWindows PROPERTIES FIXTURES_REQUIRED WindowsExchange)
+set_tests_properties(exchange.linuxWrites PROPERTIES FIXTURES_SETUP LinuxExchange)
+set_tests_properties(exchange.windowsWrites PROPERTIES FIXTURES_SETUP WindowsExchange)
+set_tests_properties(exchange.windowsReadsLinux PROPERTIES FIXTURES_REQUIRED LinuxExchange)
+set_tests_properties(exchange.linuxReadsWindows PROPERTIES FIXTURES_REQUIRED WindowsExchange)
 
 # The module must run on any Windows machine without DLLs of its own.
-add_test(NAME Windows.moduleImportsOnlyWindowsSystemDlls
+add_test(NAME windows.moduleImportsOnlyWindowsSystemDlls
     COMMAND bash "${PROJECT_SOURCE_DIR}/scripts/windows/check-imports.sh"
             "$<TARGET_FILE:Morvane_VST3>")
 
