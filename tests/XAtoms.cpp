@@ -1,5 +1,11 @@
 #include "XAtoms.h"
 
+#ifdef _WIN32
+
+void internWindowManagerAtoms() {} // Windows has no X server to prepare
+
+#else
+
 #include <X11/Xlib.h>
 
 void internWindowManagerAtoms()
@@ -25,3 +31,5 @@ void internWindowManagerAtoms()
     XInternAtoms (display, const_cast<char**> (names), (int) (sizeof (names) / sizeof (names[0])), False, atoms);
     XSync (display, False);
 }
+
+#endif

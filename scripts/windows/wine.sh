@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Runs a Windows program of the cross build under Wine, quietly, in the given
+# Wine prefix (created on first use), with the program's own exit status:
+#   scripts/windows/wine.sh PREFIX PROGRAM.exe [ARGUMENTS...]
+# The build registers it as the emulator through which CTest runs the Windows
+# test programs; GUI tests need DISPLAY (scripts/common.sh start_xvfb).
+#   scripts/windows/wine.sh PREFIX --wait
+# waits for the prefix's Wine server to finish, ending it after a minute. A
+# server left from an earlier run keeps that run's display, which may be gone.
+set -euo pipefail
+
+export WINEPREFIX="$1"
+shift
+export WINEARCH=win64 WINEDEBUG=-all
+
+if [[ "${1:-}" == "--wait" ]]; then
+    [[ -d "$WINEPREFIX" ]] || exit 0
+    timeout 60 wineserver --wait || wineserver --kill
+    exit 0
+fi
+
+# Creating a prefix takes seconds; programs started meanwhile by a parallel
+# test run wait for it rather than building it twice.
+if [[ ! -f "$WINEPREFIX/.morvane-ready" ]]; then
+    mkdir -p "$(dirname "$WINEPREFIX")"
+    exec 9>"$WINEPREFIX.lock"
+    flock 9
+    if [[ ! -f "$WINEPREFIX/.morvane-ready" ]]; then
+        # No .NET or HTML engine is needed: keep wineboot from offering to
+        # install them, which would wait for a click.
+        WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1
+        # A crashing program must end with a backtrace on the console, not
+        # wait for a click on Wine's crash dialog.
+        wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
+        wineserver --wait
+        touch "$WINEPREFIX/.morvane-ready"
+    fi
+    exec 9>&-
+fi
+
+exec wine "$@"
