@@ -47,9 +47,12 @@ build_static "$(find "$SOURCES" -mindepth 1 -maxdepth 1 -type d -name 'libjpeg-t
 # JUCE's decoder asks for libjpeg's internals, which Debian's libjpeg-dev
 # installs and libjpeg-turbo's own install leaves out.
 cp "$(find "$SOURCES" -mindepth 1 -maxdepth 1 -type d -name 'libjpeg-turbo-*')/jpegint.h" "$PREFIX/include/"
-build_static "$(find "$SOURCES" -mindepth 1 -maxdepth 1 -type d -name 'expat-*')" \
-    -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF \
-    -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF
+# Without parameter entities (EXPAT_DTD): Debian's security patches test
+# XML_DTD for the value 1, which only its autotools build defines, and a
+# saved state with a document type is refused before any entity is read.
+build_static "$(find "$SOURCES" -mindepth 1 -maxdepth 1 -type d -name 'expat-*')/expat" \
+    -DEXPAT_SHARED_LIBS=OFF -DEXPAT_DTD=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
+    -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF
 
 touch "$PREFIX/.morvane-complete"
 echo "$PREFIX"
