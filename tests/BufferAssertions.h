@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <iomanip>
 
@@ -24,4 +25,14 @@ inline testing::AssertionResult identical (const juce::AudioBuffer<float>& a, co
         }
 
     return testing::AssertionSuccess();
+}
+
+/** Whether every sample of every channel is a finite number. */
+inline bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int n = 0; n < buffer.getNumSamples(); ++n)
+            if (! std::isfinite (buffer.getSample (ch, n)))
+                return false;
+    return true;
 }

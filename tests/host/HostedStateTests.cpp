@@ -1,3 +1,4 @@
+#include "BufferAssertions.h"
 #include "HostKit.h"
 #include "host/HostedState.h"
 
@@ -25,16 +26,6 @@ namespace
             values[(size_t) i] = plugin.getParameters()[i]->getValue();
         return values;
     }
-
-    bool allFinite (const juce::AudioBuffer<float>& buffer)
-    {
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            for (int n = 0; n < buffer.getNumSamples(); ++n)
-                if (! std::isfinite (buffer.getSample (ch, n)))
-                    return false;
-        return true;
-    }
-
 }
 
 TEST (HostedState, HostsSavedStateRestoresIntoASecondInstance)

@@ -61,15 +61,6 @@ namespace
         return (float) std::sqrt (sum / (buffer.getNumChannels() * length));
     }
 
-    bool allFinite (const juce::AudioBuffer<float>& buffer)
-    {
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            for (int n = 0; n < buffer.getNumSamples(); ++n)
-                if (! std::isfinite (buffer.getSample (ch, n)))
-                    return false;
-        return true;
-    }
-
     /** Runs one phase of blocks through the processor and the reference,
         which is given the values the processor should be reading. */
     void runPhase (MorvaneAudioProcessor& p, ReferenceChain& reference, const PlainParameterValues& expected,
