@@ -18,8 +18,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()
 
     for (const auto& row : parameterTable)
         if (! row.isSwitch)
-            addFloatParameter (row.id, row.name, { row.start, row.end, row.interval, row.skew },
-                               row.defaultValue, row.label);
+            addFloatParameter (row.id, row.name, rangeOf (row), row.defaultValue, row.label);
 
     for (const auto& row : parameterTable)
         if (row.isSwitch)

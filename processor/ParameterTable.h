@@ -49,5 +49,12 @@ inline constexpr std::array<const char*, numParameters> parameterIDs = []
     return ids;
 }();
 
+/** A row's range in its own units: where a continuous parameter lies, how it
+    snaps and how it maps to the host's 0 to 1; a switch's is 0 to 1 in steps of 1. */
+inline juce::NormalisableRange<float> rangeOf (const ParameterRow& row)
+{
+    return { row.start, row.end, row.interval, row.skew };
+}
+
 /** Creates the eleven parameters in table order, ready for the parameter state. */
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();

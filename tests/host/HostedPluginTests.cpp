@@ -49,7 +49,7 @@ namespace
         for (size_t i = 0; i < values.size(); ++i)
         {
             const auto& row = parameterTable[i];
-            const juce::NormalisableRange<float> range { row.start, row.end, row.interval, row.skew };
+            const auto range = rangeOf (row);
             values[i] = range.convertFrom0to1 (range.convertTo0to1 (range.snapToLegalValue (row.defaultValue)));
         }
         return values;
@@ -215,7 +215,7 @@ TEST (HostedPlugin, nonFiniteParameterChangesReadAsTheDefaultAndNeverSilenceTheI
         if (std::isnan (normalised) || (row.isSwitch && ! std::isfinite (normalised)))
             return defaults[index];
 
-        const juce::NormalisableRange<float> range { row.start, row.end, row.interval, row.skew };
+        const auto range = rangeOf (row);
         return range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalised)));
     };
 

@@ -33,7 +33,7 @@ inline PlainParameterValues defaultValuesOnceSet()
     for (size_t i = 0; i < values.size(); ++i)
     {
         const auto& row = parameterTable[i];
-        const juce::NormalisableRange<float> range { row.start, row.end, row.interval, row.skew };
+        const auto range = rangeOf (row);
         values[i] = range.snapToLegalValue (range.convertFrom0to1 (range.convertTo0to1 (range.snapToLegalValue (row.defaultValue))));
     }
     return values;
