@@ -525,3 +525,26 @@ TEST (HostileState, everyFindingIsRefusedOrRestoresInRange)
             ADD_FAILURE() << "no check for a finding named " << finding.getFileName();
     }
 }
+
+// The fuzzer's chunk with a PARAM child carrying two "value" attributes, each
+// with an exponent hundreds of digits long: the guard used to drop only the
+// first, and JUCE's number reading overflowed an int on the second. The chunk
+// is refused whole, and so is the same child inside an otherwise valid save:
+// a repeated attribute is not XML.
+TEST (HostileState, aChildWithTwoOverlongExponentValuesIsRefused)
+{
+    juce::MemoryBlock finding;
+    ASSERT_TRUE (juce::File (MORVANE_FINDINGS_DIR).getChildFile ("state-duplicate-value-exponent.bin").loadFileAsData (finding));
+
+    const auto hugeExponent = "0.240e+1" + juce::String::repeatedString ("4", 300);
+    const auto text = xmlTextOf (validChunks().front().second);
+    const int child = text.indexOf ("<PARAM id=\"res\"");
+    ASSERT_GE (child, 0);
+    const auto repeatedValues = text.substring (0, child) + "<PARAM id=\"res\" value=\"" + hugeExponent + "\" value=\""
+                              + hugeExponent + "\"" + text.substring (text.indexOf (child, "/>"));
+
+    HostileRestorer restorer;
+    restorer.restoreAndCheck (finding, "the fuzzer's chunk");
+    restorer.restoreAndCheck (chunkOf (repeatedValues), "a valid save with the child's two values");
+    EXPECT_EQ (restorer.refusals, 2);
+}
