@@ -1,29 +1,17 @@
 #pragma once
 
+#include "MessageLoop.h"
 #include "editor/PluginEditor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
-namespace juce::detail
-{
-    // JUCE's own one-step dispatcher on Linux; the public loop runners are
-    // compiled out when modal loops are not permitted.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace editortest
 {
-    /** Delivers the messages already posted to the message thread, such as
-        a button's click or an attachment's update from another thread. */
-    inline void pumpMessages()
-    {
-        for (int i = 0; i < 1000 && juce::detail::dispatchNextMessageOnSystemQueue (true); ++i)
-        {
-        }
-    }
+    using messageloop::pumpMessages;
 
     /** The editor as a host opens it, with its children found by their
         place in the child order (which the window tests pin down). */
@@ -100,14 +88,25 @@ namespace editortest
         {
             Kind kind;
             int parameterIndex;
+            float value = 0.0f; // the normalised value a change carried
         };
 
         explicit HostRecorder (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
         ~HostRecorder() override { processor.removeListener (this); }
 
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
         {
-            events.push_back ({ Kind::change, index });
+            events.push_back ({ Kind::change, index, value });
+        }
+
+        /** The value of the last change heard on the parameter; NaN if none. */
+        float lastValueHeard (int parameterIndex) const
+        {
+            for (auto it = events.rbegin(); it != events.rend(); ++it)
+                if (it->kind == Kind::change && it->parameterIndex == parameterIndex)
+                    return it->value;
+
+            return std::numeric_limits<float>::quiet_NaN();
         }
 
         void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override

@@ -1,4 +1,5 @@
 #include "HostKit.h"
+#include "MessageLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -6,23 +7,9 @@
 #include <cmath>
 #include <thread>
 
-namespace juce::detail
-{
-    // JUCE's own one-step dispatcher on Linux; the public loop runners are
-    // compiled out when modal loops are not permitted.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 namespace
 {
-    /** Delivers what is pending for the host and, through the run loop the
-        host lends it, for the plug-in's own copy of the framework. */
-    void pumpMessages()
-    {
-        for (int i = 0; i < 1000 && juce::detail::dispatchNextMessageOnSystemQueue (true); ++i)
-        {
-        }
-    }
+    using messageloop::pumpMessages;
 
     std::unique_ptr<juce::AudioPluginInstance> loadMorvane()
     {
@@ -61,6 +48,61 @@ namespace
 
         std::unique_ptr<juce::AudioProcessorEditor> editor;
     };
+
+    /** Runs blocks of a sine through the plug-in on a thread of its own, as a
+        host's audio thread does, until it goes out of scope; so a failed
+        assertion that leaves the test early still stops and joins it. */
+    class AudioThread
+    {
+    public:
+        explicit AudioThread (juce::AudioProcessor& pluginToRun)
+            : plugin (pluginToRun), thread ([this] { run(); })
+        {
+        }
+
+        ~AudioThread() { stop(); }
+
+        void stop()
+        {
+            running = false;
+
+            if (thread.joinable())
+                thread.join();
+        }
+
+        int blocksProcessed() const { return blocks.load(); }
+        bool outputWasFinite() const { return outputFinite.load(); }
+
+    private:
+        void run()
+        {
+            juce::AudioBuffer<float> buffer (2, 512);
+            juce::MidiBuffer midi;
+            double phase = 0.0;
+
+            while (running.load())
+            {
+                for (int n = 0; n < buffer.getNumSamples(); ++n, phase += 0.05)
+                    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                        buffer.setSample (ch, n, 0.5f * (float) std::sin (phase));
+
+                plugin.processBlock (buffer, midi);
+
+                for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+                    for (int n = 0; n < buffer.getNumSamples(); ++n)
+                        if (! std::isfinite (buffer.getSample (ch, n)))
+                            outputFinite = false;
+
+                ++blocks;
+            }
+        }
+
+        juce::AudioProcessor& plugin;
+        std::atomic<bool> running { true };
+        std::atomic<int> blocks { 0 };
+        std::atomic<bool> outputFinite { true };
+        std::thread thread; // last, so it starts once the rest is in place
+    };
 }
 
 TEST (HostedEditor, opensAtItsFixedSizeAndClosesCleanly)
@@ -93,32 +135,7 @@ TEST (HostedEditor, opensAndClosesRepeatedlyWhileAudioRuns)
     ASSERT_NE (plugin, nullptr);
     const auto desktopWindowsBefore = juce::Desktop::getInstance().getNumComponents();
 
-    std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 };
-    std::atomic<bool> outputFinite { true };
-
-    std::thread audio ([&]
-    {
-        juce::AudioBuffer<float> buffer (2, 512);
-        juce::MidiBuffer midi;
-        double phase = 0.0;
-
-        while (running.load())
-        {
-            for (int n = 0; n < buffer.getNumSamples(); ++n, phase += 0.05)
-                for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                    buffer.setSample (ch, n, 0.5f * (float) std::sin (phase));
-
-            plugin->processBlock (buffer, midi);
-
-            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                for (int n = 0; n < buffer.getNumSamples(); ++n)
-                    if (! std::isfinite (buffer.getSample (ch, n)))
-                        outputFinite = false;
-
-            ++blocks;
-        }
-    });
+    AudioThread audio (*plugin);
 
     for (int round = 0; round < 50; ++round)
     {
@@ -128,11 +145,10 @@ TEST (HostedEditor, opensAndClosesRepeatedlyWhileAudioRuns)
         EXPECT_EQ (shown.editor->getBounds().getHeight(), 406) << "round " << round;
     }
 
-    running = false;
-    audio.join();
+    audio.stop();
 
-    EXPECT_GT (blocks.load(), 0);
-    EXPECT_TRUE (outputFinite.load());
+    EXPECT_GT (audio.blocksProcessed(), 0);
+    EXPECT_TRUE (audio.outputWasFinite());
     EXPECT_EQ (plugin->getActiveEditor(), nullptr);
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), desktopWindowsBefore);
 }

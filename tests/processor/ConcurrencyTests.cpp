@@ -1,3 +1,4 @@
+#include "MessageLoop.h"
 #include "processor/ProcessorProbe.h"
 
 #include <gtest/gtest.h>
@@ -7,13 +8,6 @@
 #include <mutex>
 #include <thread>
 
-namespace juce::detail
-{
-    // JUCE's own dispatch step on Linux; the test is the message thread and
-    // has no dispatch loop of its own while modal loops are off.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
-
 // A host drives the processor from several threads at once: the audio thread
 // processes while the message thread steps presets, randomises and works the
 // open editor, and host threads save and restore the state. None of it may
@@ -22,11 +16,6 @@ namespace
 {
     constexpr float outputBound = 1.0f / 1.18f;
     constexpr int runMilliseconds = 3000;
-
-    void dispatchPendingMessages()
-    {
-        for (int i = 0; i < 1000 && juce::detail::dispatchNextMessageOnSystemQueue (true); ++i) {}
-    }
 
     template <typename ComponentType>
     std::vector<ComponentType*> descendantsOfType (juce::Component& parent)
@@ -163,14 +152,14 @@ TEST (Concurrency, audioPresetsEditorSavesAndRestoresTogetherStayBoundedAndConsi
             slider->setValue (slider->getMinimum() + random.nextDouble() * (slider->getMaximum() - slider->getMinimum()));
         }
 
-        dispatchPendingMessages();
+        messageloop::pumpMessages();
     }
 
     stop = true;
     audioThread.join();
     savingThread.join();
     restoringThread.join();
-    dispatchPendingMessages();
+    messageloop::pumpMessages();
 
     EXPECT_EQ (badSamples.load(), 0);
     EXPECT_GT (blocks.load(), 0);
@@ -197,5 +186,5 @@ TEST (Concurrency, audioPresetsEditorSavesAndRestoresTogetherStayBoundedAndConsi
     EXPECT_EQ (savedAgain, finalChunk);
 
     editor.reset();
-    dispatchPendingMessages();
+    messageloop::pumpMessages();
 }
