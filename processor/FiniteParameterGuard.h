@@ -2,6 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
+#include <vector>
+
 /** Keeps every parameter of a processor finite.
 
     A host can hand a parameter a value that is not a number: a bug of its
@@ -11,20 +14,33 @@
     editor and the next save. The guard hears each change before the
     parameter state does (listeners are told newest first) and puts a
     parameter left holding something that is not finite back to its default.
+
+    Whoever was handed the bad value (an open editor's controls, and the
+    host through the plug-in's edit controller) is then told what the
+    parameter holds instead, from the message thread. Not at once: the change
+    may be arriving on the audio thread, where posting a message could block,
+    and while the VST3 client delivers a host's own change it passes no
+    change back to the host, so the host would keep what it sent.
 */
-class FiniteParameterGuard final : private juce::AudioProcessorParameter::Listener
+class FiniteParameterGuard final : private juce::AudioProcessorParameter::Listener,
+                                   private juce::Timer
 {
 public:
     /** Listens to every parameter the processor has when it is made, so it
-        must be made after the parameter state. */
+        must be made after the parameter state, on the message thread. */
     explicit FiniteParameterGuard (juce::AudioProcessor& processorToGuard);
     ~FiniteParameterGuard() override;
 
 private:
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
+    void timerCallback() override;
 
     juce::AudioProcessor& processor;
+
+    // Per parameter: put back to its default, and not yet told to its listeners.
+    std::vector<std::atomic<bool>> toRetell;
+    std::atomic<bool> anyToRetell { false };
 
     JUCE_DECLARE_NON_COPYABLE (FiniteParameterGuard)
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <thread>
 
 using namespace editortest;
@@ -110,6 +112,58 @@ TEST (ControlBinding, automationFromAHostThreadMovesTheBoundControls)
 
     for (int i = 0; i < numParameters; ++i)
         EXPECT_NEAR (valueShownBy (e, i), automated[i], 1.0e-3f) << parameterIDs[(size_t) i];
+}
+
+// A host may hand any parameter NaN or an infinity, from the message thread or
+// its own. The processor keeps the parameter finite, but the editor's controls
+// and the host were handed the bad value: once the message loop has run, each
+// control shows what its parameter holds and the last value the host heard is
+// that value too.
+TEST (ControlBinding, aValueThatIsNotFiniteEndsShownAndToldAsWhatTheParameterHolds)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+
+    for (const bool fromHostThread : { false, true })
+    {
+        for (const float handed : { std::numeric_limits<float>::quiet_NaN(), inf, -inf })
+        {
+            SCOPED_TRACE (juce::String (handed) + (fromHostThread ? " from a host thread" : " on the message thread"));
+            MorvaneAudioProcessor processor;
+            processor.applyFactoryPreset (7); // away from the defaults, so a fallback shows
+            OpenEditor e (processor);
+            HostRecorder host (processor);
+
+            auto handEveryParameter = [&]
+            {
+                for (const auto* id : parameterIDs)
+                    processor.parameters.getParameter (id)->setValueNotifyingHost (handed);
+            };
+
+            if (fromHostThread)
+                std::thread (handEveryParameter).join();
+            else
+                handEveryParameter();
+
+            const auto& parameters = processor.getParameters();
+            const auto hostHeardWhatIsHeld = [&]
+            {
+                for (int i = 0; i < numParameters; ++i)
+                    if (! juce::exactlyEqual (host.lastValueHeard (i), parameters[i]->getValue()))
+                        return false;
+                return true;
+            };
+
+            EXPECT_TRUE (pumpMessagesUntil (hostHeardWhatIsHeld));
+
+            for (int i = 0; i < numParameters; ++i)
+            {
+                EXPECT_TRUE (std::isfinite (parameters[i]->getValue())) << parameterIDs[(size_t) i];
+                EXPECT_EQ (host.lastValueHeard (i), parameters[i]->getValue()) << parameterIDs[(size_t) i];
+            }
+
+            expectEveryControlShowsItsParameter (processor, e);
+        }
+    }
 }
 
 TEST (ControlBinding, openingShowsTheCurrentValues)

@@ -12,6 +12,7 @@
 namespace editortest
 {
     using messageloop::pumpMessages;
+    using messageloop::pumpMessagesUntil;
 
     /** The editor as a host opens it, with its children found by their
         place in the child order (which the window tests pin down). */

@@ -1,15 +1,18 @@
 #include "HostKit.h"
 #include "MessageLoop.h"
+#include "XWindowPicture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace
 {
     using messageloop::pumpMessages;
+    using messageloop::pumpMessagesUntil;
 
     std::unique_ptr<juce::AudioPluginInstance> loadMorvane()
     {
@@ -25,6 +28,24 @@ namespace
         for (auto* parameter : plugin.getParameters())
             values.push_back (parameter->getValue());
         return values;
+    }
+
+    /** Whether two pictures show the same: a control repainted alone may
+        blend its edges a few steps apart from the whole window's painting, a
+        switch turned off or a knob's arc lost differ by far more. */
+    bool looksAlike (const std::vector<uint32_t>& a, const std::vector<uint32_t>& b)
+    {
+        constexpr int tolerance = 16;
+
+        if (a.size() != b.size())
+            return false;
+
+        for (size_t i = 0; i < a.size(); ++i)
+            for (int shift : { 0, 8, 16 })
+                if (std::abs ((int) ((a[i] >> shift) & 0xffu) - (int) ((b[i] >> shift) & 0xffu)) > tolerance)
+                    return false;
+
+        return true;
     }
 
     /** Opens the plug-in's view in a window of its own, as a host does, and
@@ -44,6 +65,35 @@ namespace
         {
             editor.reset();
             pumpMessages();
+        }
+
+        /** What the window shows, the plug-in's own window inside it
+            included; empty where it cannot be read back. */
+        std::vector<uint32_t> picture() const
+        {
+            auto* peer = editor->getPeer();
+            return peer != nullptr ? readWindowPixels (peer->getNativeHandle(), editor->getWidth(), editor->getHeight())
+                                   : std::vector<uint32_t> {};
+        }
+
+        /** The picture once painting has caught up: the same twice in a row. */
+        std::vector<uint32_t> settledPicture() const
+        {
+            auto previous = picture();
+
+            for (int attempt = 0; attempt < 50; ++attempt)
+            {
+                pumpMessages();
+                juce::Thread::sleep (20);
+                auto current = picture();
+
+                if (current == previous)
+                    return current;
+
+                previous = std::move (current);
+            }
+
+            return previous;
         }
 
         std::unique_ptr<juce::AudioProcessorEditor> editor;
@@ -151,4 +201,40 @@ TEST (HostedEditor, opensAndClosesRepeatedlyWhileAudioRuns)
     EXPECT_TRUE (audio.outputWasFinite());
     EXPECT_EQ (plugin->getActiveEditor(), nullptr);
     EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), desktopWindowsBefore);
+}
+
+// A host that sets a parameter to NaN: the plug-in runs on with the default,
+// and so must everything that shows the value. The host reads the default
+// back, and the open editor looks as it did at the defaults, the Distortion
+// switch on and the Cutoff knob's arc where it was.
+TEST (HostedEditor, aParameterSetToNaNIsShownAndReadBackAsItsDefault)
+{
+    constexpr int cutoffIndex = 2, distIndex = 7; // the host's parameter order is fixed
+
+    auto plugin = loadMorvane();
+    ASSERT_NE (plugin, nullptr);
+    ShownEditor shown (*plugin);
+    ASSERT_NE (shown.editor, nullptr);
+    const auto atDefaults = shown.settledPicture();
+    const auto& parameters = plugin->getParameters();
+
+    for (const int index : { distIndex, cutoffIndex })
+        parameters[index]->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+    const auto readsItsDefault = [&] (int index)
+    {
+        return std::abs (parameters[index]->getValue() - parameters[index]->getDefaultValue()) <= 1.0e-6f;
+    };
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return readsItsDefault (distIndex) && readsItsDefault (cutoffIndex); }));
+
+    for (const int index : { distIndex, cutoffIndex })
+        EXPECT_NEAR (parameters[index]->getValue(), parameters[index]->getDefaultValue(), 1.0e-6f)
+            << parameters[index]->getName (64);
+
+   #if JUCE_LINUX
+    ASSERT_FALSE (atDefaults.empty());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return looksAlike (shown.picture(), atDefaults); }))
+        << "the editor does not show the defaults again";
+   #endif
 }
