@@ -506,24 +506,34 @@ TEST (HostileState, nullDataAndNegativeSizesChangeNothing)
     EXPECT_TRUE (snapshotOf (p) == before);
 }
 
-// Inputs that once broke the plug-in, kept as they were found. A new file
-// there is run too; a kind of input this test does not know fails it.
+// Inputs that once broke the plug-in, kept as they were found. Every file
+// there but its README is run, whatever its name (the fuzzer gives its
+// findings none); one whose name says no kind this test knows fails it.
 TEST (HostileState, everyFindingIsRefusedOrRestoresInRange)
 {
     HostileRestorer restorer;
-    const auto findings = juce::File (MORVANE_FINDINGS_DIR).findChildFiles (juce::File::findFiles, false, "*.bin");
-    ASSERT_FALSE (findings.isEmpty());
+    const auto findings = juce::File (MORVANE_FINDINGS_DIR).findChildFiles (juce::File::findFiles, false, "*");
+    int run = 0;
 
     for (const auto& finding : findings)
     {
+        const auto name = finding.getFileName();
+
+        if (name == "README.md")
+            continue;
+
         juce::MemoryBlock bytes;
         ASSERT_TRUE (finding.loadFileAsData (bytes)) << finding.getFullPathName();
 
-        if (finding.getFileName().startsWith ("state-"))
-            restorer.restoreAndCheck (bytes, finding.getFileName().toStdString());
+        if (name.startsWith ("state-"))
+            restorer.restoreAndCheck (bytes, name.toStdString());
         else
-            ADD_FAILURE() << "no check for a finding named " << finding.getFileName();
+            ADD_FAILURE() << "no check for a finding named " << name << ": name it state-* if it is a saved state";
+
+        ++run;
     }
+
+    EXPECT_GT (run, 0);
 }
 
 // The fuzzer's chunk with a PARAM child carrying two "value" attributes, each
