@@ -8,7 +8,8 @@
 // What a host may send through the VST3 interface: bursts of NaN and infinity,
 // huge values, and blocks from one sample to the largest it announced. The
 // built module must answer each with finite output inside the soft clip's
-// bound, at its defaults and with every parameter at either end.
+// bound, at its defaults and with every parameter at either end, and be
+// heard again once the hostile input has passed.
 namespace
 {
     constexpr float outputBound = 1.0f / 1.18f;
@@ -42,6 +43,21 @@ namespace
                 if (const auto v = buffer.getSample (ch, n); ! (std::isfinite (v) && std::abs (v) <= outputBound))
                     return "channel " + std::to_string (ch) + " sample " + std::to_string (n) + " is " + std::to_string (v);
         return {};
+    }
+
+    /** The level of a plain tone run through the plug-in after whatever came
+        before, over its second half. */
+    float levelOfAToneAfterwards (juce::AudioProcessor& plugin, int blockSize)
+    {
+        juce::AudioBuffer<float> tone (2, 8192);
+
+        for (int n = 0; n < tone.getNumSamples(); ++n)
+            for (int ch = 0; ch < 2; ++ch)
+                tone.setSample (ch, n, 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * 440.0 * n / 48000.0));
+
+        hostkit::processInBlocks (plugin, tone, blockSize);
+        const juce::AudioBuffer<float> secondHalf (tone.getArrayOfWritePointers(), 2, 4096, 4096);
+        return hostkit::measure (secondHalf).rms;
     }
 }
 
@@ -78,6 +94,8 @@ TEST (HostedHostileAudio, nanInfAndHugeInputInTinyAndHugeBlocksGiveFiniteBounded
 
                 hostkit::processInBlocks (*plugin, buffer, blockSize);
                 EXPECT_EQ (firstBadSample (buffer), "") << setting.name << ", " << signal.name << ", blocks of " << blockSize;
+                EXPECT_GT (levelOfAToneAfterwards (*plugin, blockSize), 1.0e-3f)
+                    << "silent after " << signal.name << ", " << setting.name << ", blocks of " << blockSize;
             }
         }
     }
