@@ -4,8 +4,10 @@
 
 #include <array>
 
-/** One row of the parameter table. Continuous rows use the range fields and
-    the label; switch rows use only the default (0 off, 1 on). */
+/** One row of the parameter table. Every row has a range: a switch's runs
+    from 0 (off) to 1 (on) in steps of 1, which is what rangeOf gives for it.
+    Only continuous rows have a label; a switch is made from its default
+    alone, as the framework's on/off parameter. */
 struct ParameterRow
 {
     const char* id;

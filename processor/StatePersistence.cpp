@@ -109,7 +109,7 @@ void MorvaneAudioProcessor::setStateInformation (const void* data, int sizeInByt
         return;
 
     auto restored = juce::ValueTree::fromXml (*xml);
-    dropValuesThatDoNotReadAsNumbers (restored);
+    dropValuesJuceCannotReadSafely (restored);
     currentPresetIndex = readPresetIndex (restored);
     addChildrenForParametersItLacks (restored, parameters);
     parameters.replaceState (restored);

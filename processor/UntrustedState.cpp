@@ -141,7 +141,7 @@ bool stateIsUnsafeToParse (const void* data, int sizeInBytes)
     return watch.refused || ! watch.rootClosed;
 }
 
-void dropValuesThatDoNotReadAsNumbers (juce::ValueTree& restoredState)
+void dropValuesJuceCannotReadSafely (juce::ValueTree& restoredState)
 {
     static const juce::Identifier valueProperty ("value");
 

@@ -34,11 +34,16 @@ inline constexpr int maximumStateNesting = 64;
     Every JUCE writer, this plug-in's included, writes plain XML that passes. */
 bool stateIsUnsafeToParse (const void* data, int sizeInBytes);
 
-/** Removes every "value" of a child that does not read as a number,
-    so that its parameter takes its default, as for a missing value:
+/** Removes every "value" of a child that JUCE's reading of numbers cannot
+    be trusted with, so that its parameter takes its default, as for a
+    missing value:
     - a value that reads as NaN passes the parameters' range clamping
       untouched (every comparison with it fails) and would leave the
       parameter, the host and the audio chain with NaN;
     - an exponent of more than nine digits overflows an int inside JUCE's
-      reading of numbers, which is undefined behaviour. */
-void dropValuesThatDoNotReadAsNumbers (juce::ValueTree& restoredState);
+      reading of numbers, which is undefined behaviour.
+    Any other text is kept and read as JUCE reads it, as any JUCE plug-in
+    restoring the same state would: the number it starts with, or 0 where
+    it starts with none ("abc"), which the parameter then clamps into its
+    range. */
+void dropValuesJuceCannotReadSafely (juce::ValueTree& restoredState);

@@ -342,7 +342,7 @@ TEST (HostileState, hostileAttributeValuesAreRefusedOrRestoreInRange)
 // or more overflows JUCE's number reading: such a value counts as missing,
 // so the parameter takes its default. The parameter state binds children by
 // "id" whatever their type, so the type does not matter either.
-TEST (HostileState, valuesThatDoNotReadAsNumbersGiveTheDefault)
+TEST (HostileState, valuesThatReadAsNaNOrOverflowGiveTheDefault)
 {
     for (const auto* type : { "PARAM", "KNOB" })
     {
