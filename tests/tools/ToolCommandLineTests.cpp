@@ -22,11 +22,21 @@
 
 namespace
 {
-    enum class Tool { host, screenshot };
+    // hostWithoutBundle is morvane-host built with a default bundle that is
+    // never built, so that a missing default can be met while the real
+    // bundle stays where other tests load it.
+    enum class Tool { host, hostWithoutBundle, screenshot };
 
     juce::String executableOf (Tool tool)
     {
-        return tool == Tool::host ? MORVANE_HOST_EXECUTABLE : MORVANE_SCREENSHOT_EXECUTABLE;
+        switch (tool)
+        {
+            case Tool::host:               return MORVANE_HOST_EXECUTABLE;
+            case Tool::hostWithoutBundle:  return MORVANE_HOST_WITHOUT_BUNDLE_EXECUTABLE;
+            case Tool::screenshot:         return MORVANE_SCREENSHOT_EXECUTABLE;
+        }
+
+        return {};
     }
 
     enum class Stream { standardOutput, standardError };
@@ -265,6 +275,10 @@ namespace
         { "HostBlockFraction", Tool::host, { "--block", "1.5" }, "morvane-host: --block: '1.5' is not a whole number" },
         { "HostRepeatedOption", Tool::host, { "--rate", "44100", "--rate=48000" }, "morvane-host: --rate is given more than once" },
         { "HostMissingBundle", Tool::host, { "--bundle", "nowhere.vst3" }, "morvane-host: --bundle: {}/nowhere.vst3 does not exist" },
+        // Refused before the output, which could be written, is created.
+        { "HostMissingDefaultBundle", Tool::hostWithoutBundle, { "--out", "demo.wav" },
+          "morvane-host: --bundle: the default " MORVANE_NEVER_BUILT_BUNDLE " does not exist; "
+          "build it first (bash scripts/build.sh) or name one with --bundle PATH" },
         { "HostDefaultOutIsFolder", Tool::host, {}, "morvane-host: --out: {}/morvane-demo.wav is a folder" },
         { "HostOutIsFolder", Tool::host, { "--out", "morvane-demo.wav" }, "morvane-host: --out: {}/morvane-demo.wav is a folder" },
         { "HostOutIsPipe", Tool::host, { "--out", "pipe" }, "morvane-host: --out: {}/pipe is not a regular file" },
@@ -396,6 +410,15 @@ namespace
         EXPECT_TRUE (run.printed.startsWith ("morvane-host: could not load " + folder.getFullPathName()
                                              + "/morvane-demo.wav: ")) << run.printed;
         expectUntouchedExcept();
+    }
+
+    TEST_F (ToolOutputTest, hostGivenABundleDoesNotNeedItsDefault)
+    {
+        const auto run = runTool (Tool::hostWithoutBundle, { "--bundle", MORVANE_VST3_BUNDLE, "--out", "demo.wav" },
+                                  Stream::standardError);
+        ASSERT_TRUE (run.exitedWith (0)) << run.printed;
+        expectUntouchedExcept ("demo.wav");
+        EXPECT_TRUE (folder.getChildFile ("demo.wav").existsAsFile());
     }
 
     TEST_F (ToolOutputTest, screenshotWritesThePictureAtTheGivenScale)
