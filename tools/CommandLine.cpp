@@ -4,18 +4,18 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
-#include <sstream>
 
 namespace commandline
 {
     namespace
     {
-        // Shortest plain form: 48000, 0.25, 8.
+        // The shortest text that reads back as the same number (48000, 0.25,
+        // 8): a default is taken from its text as a given value is.
         juce::String formatNumber (double number)
         {
-            std::ostringstream text;
-            text << number;
-            return text.str();
+            char text[32];
+            const auto end = std::to_chars (text, text + sizeof (text), number).ptr;
+            return juce::String (text, (size_t) (end - text));
         }
 
         juce::String describeRange (double minimum, double maximum)
@@ -57,7 +57,8 @@ namespace commandline
             return { std::move (name), std::move (valueName), std::move (description),
                      describeRange ((double) minimum, (double) maximum), formatNumber ((double) value),
                      [minimum, maximum, kindOfNumber, &value] (const juce::String& text)
-                     { return takeNumberInRange (text, minimum, maximum, kindOfNumber, value); } };
+                     { return takeNumberInRange (text, minimum, maximum, kindOfNumber, value); },
+                     {} };
         }
 
         std::filesystem::file_type typeOf (const juce::File& file)
@@ -125,6 +126,19 @@ namespace commandline
                 refuse (tool, setting.name + ": " + whyRefused);
         }
 
+        // A default can be wrong on the day, as a bundle that is not built yet
+        // is, so it is checked as a given value would be.
+        void takeDefault (const Tool& tool, const Setting& setting)
+        {
+            const auto whyRefused = setting.take (setting.defaultValue);
+
+            if (whyRefused.isEmpty())
+                return;
+
+            const auto advice = setting.adviceIfDefaultIsRefused;
+            refuse (tool, setting.name + ": the default " + whyRefused + (advice.isEmpty() ? "" : "; " + advice));
+        }
+
         void takeSettings (const Tool& tool, const juce::ArgumentList& args)
         {
             std::vector<const Setting*> positionals, given;
@@ -144,6 +158,7 @@ namespace commandline
                     if (nextPositional == positionals.size())
                         refuseWithHint (tool, "unexpected argument '" + argument.text + "'");
 
+                    given.push_back (positionals[nextPositional]);
                     take (tool, *positionals[nextPositional++], argument.text);
                     continue;
                 }
@@ -173,6 +188,10 @@ namespace commandline
             for (; nextPositional < positionals.size(); ++nextPositional)
                 if (positionals[nextPositional]->isRequired())
                     refuseWithHint (tool, positionals[nextPositional]->name + " is missing");
+
+            for (const auto& setting : tool.settings)
+                if (! setting.isRequired() && std::find (given.begin(), given.end(), &setting) == given.end())
+                    takeDefault (tool, setting);
         }
 
         juce::String describeUsage (const Tool& tool)
@@ -227,7 +246,7 @@ namespace commandline
     }
 
     Setting existingPathSetting (juce::String name, juce::String valueName, juce::String description,
-                                 juce::File& path)
+                                 juce::File& path, juce::String adviceIfDefaultIsMissing)
     {
         return { std::move (name), std::move (valueName), std::move (description),
                  "a path that exists", path.getFullPathName(),
@@ -240,7 +259,8 @@ namespace commandline
 
                      path = file;
                      return {};
-                 } };
+                 },
+                 std::move (adviceIfDefaultIsMissing) };
     }
 
     //==============================================================================
@@ -259,7 +279,8 @@ namespace commandline
                  {
                      target = resolveAgainstCurrentFolder (text);
                      return juce::String();
-                 } };
+                 },
+                 {} };
     }
 
     juce::String OutputFile::reserve()

@@ -29,8 +29,12 @@ namespace commandline
         juce::String defaultValue;  // empty: the value must be given
 
         /** Checks the text and keeps the value; returns why the text is
-            refused, or nothing. The caller puts the setting's name in front. */
+            refused, or nothing. The caller puts the setting's name in front.
+            A setting left out takes its default through here too. */
         std::function<juce::String (const juce::String& text)> take;
+
+        /** What the user can do when the default itself is refused. */
+        juce::String adviceIfDefaultIsRefused;
 
         bool isOption() const     { return name.startsWith ("-"); }
         bool isRequired() const   { return defaultValue.isEmpty(); }
@@ -44,9 +48,10 @@ namespace commandline
     Setting wholeNumberSetting (juce::String name, juce::String valueName, juce::String description,
                                 int minimum, int maximum, int& value);
 
-    /** A file or folder that must exist; its default is the path held. */
+    /** A file or folder that must exist; its default is the path held, and
+        the advice is for when that one is missing. */
     Setting existingPathSetting (juce::String name, juce::String valueName, juce::String description,
-                                 juce::File& path);
+                                 juce::File& path, juce::String adviceIfDefaultIsMissing);
 
     /** The one file a tool writes. Nothing is created until every setting is
         in; then a temporary file is made beside the target, which proves the

@@ -11,7 +11,7 @@ namespace
 {
     struct Options
     {
-        juce::File bundle { hostkit::defaultBundlePath() };
+        juce::File bundle { MORVANE_HOST_DEFAULT_BUNDLE };
         double sampleRate = 48000.0;
         int blockSize = 512;
     };
@@ -150,7 +150,8 @@ int main (int argc, char* argv[])
         "Loads the Morvane VST3 bundle as a host does, prints what the host sees, and renders\n"
         "a two-second test chord through it into a 24-bit stereo WAV file.",
         {
-            commandline::existingPathSetting ("--bundle", "PATH", "the VST3 bundle to load", options.bundle),
+            commandline::existingPathSetting ("--bundle", "PATH", "the VST3 bundle to load", options.bundle,
+                                              "build it first (bash scripts/build.sh) or name one with --bundle PATH"),
             output.setting ("FILE", "the WAV file to write; replaced only once complete"),
             commandline::numberSetting ("--rate", "HZ", "the sample rate in Hz",
                                         minimumSampleRate, maximumSampleRate, options.sampleRate),

@@ -7,48 +7,173 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
-    enum class Tool { host, screenshot };
+    // hostWithoutBundle is morvane-host built with a default bundle that is
+    // never built, so that a missing default can be met while the real
+    // bundle stays where other tests load it.
+    enum class Tool { host, hostWithoutBundle, screenshot };
 
     juce::String executableOf (Tool tool)
     {
-        return tool == Tool::host ? MORVANE_HOST_EXECUTABLE : MORVANE_SCREENSHOT_EXECUTABLE;
+        switch (tool)
+        {
+            case Tool::host:               return MORVANE_HOST_EXECUTABLE;
+            case Tool::hostWithoutBundle:  return MORVANE_HOST_WITHOUT_BUNDLE_EXECUTABLE;
+            case Tool::screenshot:         return MORVANE_SCREENSHOT_EXECUTABLE;
+        }
+
+        return {};
     }
 
+    enum class Stream { standardOutput, standardError };
+
+    /** How a tool's process ended, and what it printed on the stream asked
+        for. JUCE's ChildProcess cannot be used here: it reports exit code 0
+        for a child that a signal killed, so a tool that crashed after
+        printing or writing would pass as a success. */
     struct ToolRun
     {
-        int exitCode = -1;
+        std::optional<int> exitStatus; // only when the tool returned or called exit()
+        int signal = 0;                // the signal that killed it
+        bool timedOut = false;
         juce::String printed;
+
+        ::testing::AssertionResult exitedWith (int expectedStatus) const
+        {
+            if (exitStatus == expectedStatus)
+                return ::testing::AssertionSuccess();
+
+            auto failure = ::testing::AssertionFailure() << "expected exit status " << expectedStatus << ", but the tool ";
+
+            if (timedOut)
+                return failure << "did not finish in " << timeout.count() << " s and was killed";
+
+            if (signal != 0)
+                return failure << "was killed by signal " << signal << " (" << strsignal (signal) << ")";
+
+            if (exitStatus.has_value())
+                return failure << "exited with status " << *exitStatus;
+
+            return failure << "could not be run";
+        }
+
+        // Far beyond the few seconds a run takes on a loaded machine; a tool
+        // that hangs must fail its test rather than stall the whole suite.
+        static constexpr std::chrono::seconds timeout { 300 };
     };
 
-    ToolRun runTool (Tool tool, const std::vector<const char*>& arguments, int streams)
+    // Reads everything the child writes to the pipe, then waits for it to end;
+    // past the deadline it is killed. Returns the wait status, or nothing on a
+    // timeout.
+    std::optional<int> collectUntilEnd (pid_t child, int pipeEnd, std::string& printed)
     {
-        juce::StringArray command { executableOf (tool) };
+        const auto deadline = std::chrono::steady_clock::now() + ToolRun::timeout;
+        const auto millisecondsLeft = [deadline]
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now());
+            return (int) std::max (left, std::chrono::milliseconds::zero()).count();
+        };
+
+        for (pollfd readable { pipeEnd, POLLIN, 0 }; millisecondsLeft() > 0;)
+        {
+            if (poll (&readable, 1, millisecondsLeft()) <= 0)
+                continue; // interrupted, or the deadline: the loop condition decides
+
+            char chunk[4096];
+            const auto length = read (pipeEnd, chunk, sizeof (chunk));
+
+            if (length > 0)
+                printed.append (chunk, (size_t) length);
+            else if (length == 0 || errno != EINTR)
+                break; // every writer has closed its end
+        }
+
+        for (int status = 0;; std::this_thread::sleep_for (std::chrono::milliseconds (10)))
+        {
+            if (waitpid (child, &status, WNOHANG) == child)
+                return status;
+
+            if (millisecondsLeft() == 0)
+            {
+                kill (child, SIGKILL);
+                waitpid (child, &status, 0);
+                return {};
+            }
+        }
+    }
+
+    ToolRun runTool (Tool tool, const std::vector<const char*>& arguments, Stream captured)
+    {
+        const auto executable = executableOf (tool).toStdString();
+        std::vector<char*> argv { const_cast<char*> (executable.c_str()) };
 
         for (const auto* argument : arguments)
-            command.add (argument);
+            argv.push_back (const_cast<char*> (argument));
 
-        juce::ChildProcess process;
+        argv.push_back (nullptr);
 
-        if (! process.start (command, streams))
+        int pipeEnds[2];
+
+        if (pipe2 (pipeEnds, O_CLOEXEC) != 0)
         {
-            ADD_FAILURE() << "could not start " << command.joinIntoString (" ");
+            ADD_FAILURE() << "could not make a pipe: " << strerror (errno);
             return {};
         }
 
+        // The stream not asked for goes nowhere, so that it cannot be mistaken
+        // for the one that is.
+        const auto [capturedStream, silencedStream] = captured == Stream::standardOutput
+                                                        ? std::pair (STDOUT_FILENO, STDERR_FILENO)
+                                                        : std::pair (STDERR_FILENO, STDOUT_FILENO);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_adddup2 (&actions, pipeEnds[1], capturedStream);
+        posix_spawn_file_actions_addopen (&actions, silencedStream, "/dev/null", O_WRONLY, 0);
+
+        pid_t child = -1;
+        const auto spawnError = posix_spawn (&child, executable.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy (&actions);
+        close (pipeEnds[1]); // the child holds its own copy; ours would keep the pipe open forever
+
+        if (spawnError != 0)
+        {
+            close (pipeEnds[0]);
+            ADD_FAILURE() << "could not start " << executable << ": " << strerror (spawnError);
+            return {};
+        }
+
+        std::string printed;
+        const auto status = collectUntilEnd (child, pipeEnds[0], printed);
+        close (pipeEnds[0]);
+
         ToolRun run;
-        run.printed = process.readAllProcessOutput();
+        run.printed = juce::String::fromUTF8 (printed.data(), (int) printed.size());
 
         // JUCE's debug builds print its version on stderr before main() runs.
         if (run.printed.startsWith ("JUCE v"))
             run.printed = run.printed.fromFirstOccurrenceOf ("\n", false, false);
 
-        // A crash shows as exit code 0 in JUCE's ChildProcess; -1 tells it apart.
-        run.exitCode = process.waitForProcessToFinish (300000) ? (int) process.getExitCode() : -1;
+        if (! status.has_value())
+            run.timedOut = true;
+        else if (WIFEXITED (*status))
+            run.exitStatus = WEXITSTATUS (*status);
+        else if (WIFSIGNALED (*status))
+            run.signal = WTERMSIG (*status);
+
         return run;
     }
 
@@ -150,6 +275,10 @@ namespace
         { "HostBlockFraction", Tool::host, { "--block", "1.5" }, "morvane-host: --block: '1.5' is not a whole number" },
         { "HostRepeatedOption", Tool::host, { "--rate", "44100", "--rate=48000" }, "morvane-host: --rate is given more than once" },
         { "HostMissingBundle", Tool::host, { "--bundle", "nowhere.vst3" }, "morvane-host: --bundle: {}/nowhere.vst3 does not exist" },
+        // Refused before the output, which could be written, is created.
+        { "HostMissingDefaultBundle", Tool::hostWithoutBundle, { "--out", "demo.wav" },
+          "morvane-host: --bundle: the default " MORVANE_NEVER_BUILT_BUNDLE " does not exist; "
+          "build it first (bash scripts/build.sh) or name one with --bundle PATH" },
         { "HostDefaultOutIsFolder", Tool::host, {}, "morvane-host: --out: {}/morvane-demo.wav is a folder" },
         { "HostOutIsFolder", Tool::host, { "--out", "morvane-demo.wav" }, "morvane-host: --out: {}/morvane-demo.wav is a folder" },
         { "HostOutIsPipe", Tool::host, { "--out", "pipe" }, "morvane-host: --out: {}/pipe is not a regular file" },
@@ -176,10 +305,10 @@ namespace
     TEST_P (RefusedCommandLineTest, exitsWithOneLineNamingTheProblemAndWritesNothing)
     {
         const auto& row = GetParam();
-        const auto run = runTool (row.tool, row.arguments, juce::ChildProcess::wantStdErr);
+        const auto run = runTool (row.tool, row.arguments, Stream::standardError);
         const auto expected = juce::String (row.message).replace ("{}", folder.getFullPathName());
 
-        EXPECT_EQ (run.exitCode, 2);
+        EXPECT_TRUE (run.exitedWith (2));
         EXPECT_TRUE (run.printed.startsWith (expected)) << run.printed;
         EXPECT_FALSE (run.printed.trimEnd().containsChar ('\n')) << run.printed;
         expectUntouchedExcept();
@@ -230,9 +359,9 @@ namespace
     TEST_P (HelpRequestTest, printsTheUsageAndDoesNothingElse)
     {
         const auto& row = GetParam();
-        const auto run = runTool (row.tool, row.arguments, juce::ChildProcess::wantStdOut);
+        const auto run = runTool (row.tool, row.arguments, Stream::standardOutput);
 
-        EXPECT_EQ (run.exitCode, 0);
+        EXPECT_TRUE (run.exitedWith (0));
 
         for (const auto* mention : row.mentions)
             EXPECT_TRUE (run.printed.contains (mention)) << "missing \"" << mention << "\" in:\n" << run.printed;
@@ -252,8 +381,8 @@ namespace
         before = describeContents();
 
         const auto run = runTool (Tool::host, { "--out", "old.wav", "--rate", "44100", "--block", "300" },
-                                  juce::ChildProcess::wantStdErr);
-        ASSERT_EQ (run.exitCode, 0) << run.printed;
+                                  Stream::standardError);
+        ASSERT_TRUE (run.exitedWith (0)) << run.printed;
         expectUntouchedExcept ("old.wav");
 
         juce::WavAudioFormat wav;
@@ -275,18 +404,27 @@ namespace
     TEST_F (ToolOutputTest, hostThatCannotLoadTheBundleLeavesTheNamedFileAsItWas)
     {
         const auto run = runTool (Tool::host, { "--bundle", "morvane-demo.wav", "--out", "keep.txt" },
-                                  juce::ChildProcess::wantStdErr);
+                                  Stream::standardError);
 
-        EXPECT_EQ (run.exitCode, 1);
+        EXPECT_TRUE (run.exitedWith (1));
         EXPECT_TRUE (run.printed.startsWith ("morvane-host: could not load " + folder.getFullPathName()
                                              + "/morvane-demo.wav: ")) << run.printed;
         expectUntouchedExcept();
     }
 
+    TEST_F (ToolOutputTest, hostGivenABundleDoesNotNeedItsDefault)
+    {
+        const auto run = runTool (Tool::hostWithoutBundle, { "--bundle", MORVANE_VST3_BUNDLE, "--out", "demo.wav" },
+                                  Stream::standardError);
+        ASSERT_TRUE (run.exitedWith (0)) << run.printed;
+        expectUntouchedExcept ("demo.wav");
+        EXPECT_TRUE (folder.getChildFile ("demo.wav").existsAsFile());
+    }
+
     TEST_F (ToolOutputTest, screenshotWritesThePictureAtTheGivenScale)
     {
-        const auto run = runTool (Tool::screenshot, { "shot.png", "0.5" }, juce::ChildProcess::wantStdErr);
-        ASSERT_EQ (run.exitCode, 0) << run.printed;
+        const auto run = runTool (Tool::screenshot, { "shot.png", "0.5" }, Stream::standardError);
+        ASSERT_TRUE (run.exitedWith (0)) << run.printed;
         expectUntouchedExcept ("shot.png");
 
         const auto picture = juce::ImageFileFormat::loadFrom (folder.getChildFile ("shot.png"));
