@@ -136,7 +136,7 @@ namespace
 
         auto buffer = testSignal();
         hostkit::processInBlocks (*plugin, buffer, blockSize);
-        EXPECT_FALSE (buffer.getMagnitude (0, renderLength) == 0.0f) << setting.name;
+        EXPECT_GT (buffer.getMagnitude (0, renderLength), 0.0f) << setting.name;
 
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
             result.samples.insert (result.samples.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + renderLength);
