@@ -12,6 +12,9 @@ set -euo pipefail
 export WINEPREFIX="$1"
 shift
 export WINEARCH=win64 WINEDEBUG=-all
+# Wine's menu builder would write menu entries, desktop files and icons for
+# the prefix into the user's home: nothing outside the build tree may change.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d"
 
 if [[ "${1:-}" == "--wait" ]]; then
     [[ -d "$WINEPREFIX" ]] || exit 0
@@ -28,7 +31,7 @@ if [[ ! -f "$WINEPREFIX/.morvane-ready" ]]; then
     if [[ ! -f "$WINEPREFIX/.morvane-ready" ]]; then
         # No .NET or HTML engine is needed: keep wineboot from offering to
         # install them, which would wait for a click.
-        WINEDLLOVERRIDES="mscoree,mshtml=" wineboot --init >/dev/null 2>&1
+        WINEDLLOVERRIDES="$WINEDLLOVERRIDES;mscoree,mshtml=" wineboot --init >/dev/null 2>&1
         # A crashing program must end with a backtrace on the console, not
         # wait for a click on Wine's crash dialog.
         wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
