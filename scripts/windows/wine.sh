@@ -36,6 +36,15 @@ if [[ ! -f "$WINEPREFIX/.morvane-ready" ]]; then
         # wait for a click on Wine's crash dialog.
         wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
         wineserver --wait
+        # Wine links the prefix's Desktop, Documents, Music and the like to the
+        # user's home: folders of the prefix instead keep whatever a test
+        # program saves there inside the build tree.
+        for folder in "$WINEPREFIX"/drive_c/users/*/*; do
+            if [[ -L "$folder" ]]; then
+                rm "$folder"
+                mkdir "$folder"
+            fi
+        done
         touch "$WINEPREFIX/.morvane-ready"
     fi
     exec 9>&-
