@@ -4,9 +4,11 @@
 #   scripts/windows/wine.sh PREFIX PROGRAM.exe [ARGUMENTS...]
 # The build registers it as the emulator through which CTest runs the Windows
 # test programs; GUI tests need DISPLAY (scripts/common.sh start_xvfb).
-#   scripts/windows/wine.sh PREFIX --wait
-# waits for the prefix's Wine server to finish, ending it after a minute. A
-# server left from an earlier run keeps that run's display, which may be gone.
+#   scripts/windows/wine.sh PREFIX --prepare
+# creates the prefix if it is missing, then waits for its Wine server to
+# finish, ending it after a minute: a prefix made before CTest starts is not
+# made within the time limit of a test's discovery, and a server left from an
+# earlier run keeps that run's display, which may be gone.
 set -euo pipefail
 
 export WINEPREFIX="$1"
@@ -15,12 +17,6 @@ export WINEARCH=win64 WINEDEBUG=-all
 # Wine's menu builder would write menu entries, desktop files and icons for
 # the prefix into the user's home: nothing outside the build tree may change.
 export WINEDLLOVERRIDES="winemenubuilder.exe=d"
-
-if [[ "${1:-}" == "--wait" ]]; then
-    [[ -d "$WINEPREFIX" ]] || exit 0
-    timeout 60 wineserver --wait || wineserver --kill
-    exit 0
-fi
 
 # Creating a prefix takes seconds; programs started meanwhile by a parallel
 # test run wait for it rather than building it twice.
@@ -48,6 +44,11 @@ if [[ ! -f "$WINEPREFIX/.morvane-ready" ]]; then
         touch "$WINEPREFIX/.morvane-ready"
     fi
     exec 9>&-
+fi
+
+if [[ "${1:-}" == "--prepare" ]]; then
+    timeout 60 wineserver --wait || wineserver --kill
+    exit 0
 fi
 
 exec wine "$@"
