@@ -11,7 +11,8 @@
 # earlier run keeps that run's display, which may be gone.
 set -euo pipefail
 
-export WINEPREFIX="$1"
+# Wine takes only an absolute prefix path.
+export WINEPREFIX="$(realpath --canonicalize-missing "$1")"
 shift
 export WINEARCH=win64 WINEDEBUG=-all
 # Wine's menu builder would write menu entries, desktop files and icons for
