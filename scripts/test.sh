@@ -14,10 +14,11 @@ build_preset release
 
 # The Windows x64 module: cross-built, then loaded under Wine by the Windows
 # build of the host tests, and compared with the Linux module built above.
-# A Wine server left from an earlier run would keep that run's vanished
-# display: let it finish first.
+# The Wine prefix is made here, under the tests' display, rather than by the
+# first test discovery within its time limit; and a Wine server left from an
+# earlier run would keep that run's vanished display: let it finish first.
 bash "$REPO_ROOT/scripts/build-windows.sh"
-bash "$REPO_ROOT/scripts/windows/wine.sh" "$REPO_ROOT/build/windows/wineprefix" --wait
+bash "$REPO_ROOT/scripts/windows/wine.sh" "$REPO_ROOT/build/windows/wineprefix" --prepare
 (cd "$REPO_ROOT" && ctest --preset windows -j "$CMAKE_BUILD_PARALLEL_LEVEL")
 cat "$REPO_ROOT"/build/windows/exchange/*-vs-*.txt
 

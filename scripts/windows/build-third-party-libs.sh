@@ -15,7 +15,16 @@ SUITE="bookworm"
 PREFIX="$MORVANE_CACHE_ROOT/mingw-w64-third-party"
 SOURCES="$MORVANE_CACHE_ROOT/src-mingw-w64-third-party"
 
-if [[ -f "$PREFIX/.morvane-complete" ]]; then
+# What the libraries are built from and with: this script (the packages, their
+# suite and options), the cross toolchain file and the MinGW-w64 headers it
+# fetches, the compiler and Debian's zlib for MinGW-w64. A change to any of
+# them builds them all again.
+stamp="$( {
+    cat "${BASH_SOURCE[0]}" "$toolchain" "$(dirname "${BASH_SOURCE[0]}")/fetch-mingw-w64.sh"
+    dpkg-query -W -f='${Package} ${Version}\n' gcc-mingw-w64-x86-64-posix libz-mingw-w64-dev
+} | sha256sum | cut -d' ' -f1)"
+
+if [[ -f "$PREFIX/.morvane-complete" && "$(cat "$PREFIX/.morvane-complete")" == "$stamp" ]]; then
     echo "$PREFIX"
     exit 0
 fi
@@ -54,5 +63,9 @@ build_static "$(find "$SOURCES" -mindepth 1 -maxdepth 1 -type d -name 'expat-*')
     -DEXPAT_SHARED_LIBS=OFF -DEXPAT_DTD=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
     -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF
 
-touch "$PREFIX/.morvane-complete"
+# The installed headers keep the dates of Debian's sources, older than objects
+# built against the libraries before: date everything now, so that whatever
+# includes or links them is built again.
+find "$PREFIX" -type f -exec touch {} +
+echo "$stamp" > "$PREFIX/.morvane-complete"
 echo "$PREFIX"

@@ -3,13 +3,14 @@
 # that scripts/fetch-juce.sh fetched, with the patches in
 # scripts/windows/juce-patches applied in the order of their names, the way
 # Debian carries its own. The Linux build keeps the fetched tree unpatched.
-# A change to any patch makes a fresh copy in the same place.
+# A change to any patch, or to this script, makes a fresh copy in the same
+# place.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 fetched="$(bash "$here/../fetch-juce.sh")"
 patches=("$here"/juce-patches/*.patch)
-stamp="$(cat "${patches[@]}" | sha256sum | cut -d' ' -f1)"
+stamp="$(cat "${BASH_SOURCE[0]}" "${patches[@]}" | sha256sum | cut -d' ' -f1)"
 TREE="$fetched-mingw"
 
 if [[ -f "$TREE/.morvane-complete" && "$(cat "$TREE/.morvane-complete")" == "$stamp" ]]; then
@@ -18,7 +19,10 @@ if [[ -f "$TREE/.morvane-complete" && "$(cat "$TREE/.morvane-complete")" == "$st
 fi
 
 rm -rf "$TREE"
-cp -a "$fetched" "$TREE"
+# Every file of a fresh copy is dated now, newer than any object built from the
+# copy before: a file that a removed patch or hunk no longer touches would
+# otherwise go back to Debian's date and its object would never be rebuilt.
+cp -R --preserve=mode "$fetched" "$TREE"
 rm -f "$TREE/.morvane-complete"
 for patch in "${patches[@]}"; do
     echo "prepare-juce: applying $(basename "$patch")" >&2

@@ -6,22 +6,39 @@ set(MORVANE_LINUX_BUILD_DIR "${PROJECT_SOURCE_DIR}/build/release"
     CACHE PATH "The Linux build whose module the Windows module is compared with")
 
 set(linux_exchange "${MORVANE_LINUX_BUILD_DIR}/tests/MorvaneExchangeTests")
-set(write_filter --gtest_filter=Exchange.writesThisPlatform)
-set(read_filter --gtest_filter=Exchange.*OtherPlatform*)
+set(exchange_dir "${CMAKE_BINARY_DIR}/exchange")
 
-add_test(NAME exchange.linuxWrites COMMAND "${linux_exchange}" ${write_filter})
-add_test(NAME exchange.windowsWrites COMMAND MorvaneExchangeTests ${write_filter})
-add_test(NAME exchange.windowsReadsLinux COMMAND MorvaneExchangeTests ${read_filter})
-add_test(NAME exchange.linuxReadsWindows COMMAND "${linux_exchange}" ${read_filter})
-
-set_tests_properties(exchange.linuxWrites exchange.windowsWrites exchange.windowsReadsLinux exchange.linuxReadsWindows
-    PROPERTIES
-        ENVIRONMENT "MORVANE_EXCHANGE_DIR=${CMAKE_BINARY_DIR}/exchange"
+# Each step runs one test by its full name. GoogleTest 1.12 exits 0 when a
+# filter matches nothing, so a renamed test would pass its step unseen, and
+# the readers would compare files an earlier run left: a step that ran no test
+# fails on gtest's own count, and the folder is emptied before either side
+# writes.
+function(morvane_add_exchange_step name program test)
+    add_test(NAME exchange.${name} COMMAND "${program}" --gtest_filter=Exchange.${test})
+    set_tests_properties(exchange.${name} PROPERTIES
+        ENVIRONMENT "MORVANE_EXCHANGE_DIR=${exchange_dir}"
+        FAIL_REGULAR_EXPRESSION "Running 0 tests"
         LABELS "exchange")
-set_tests_properties(exchange.linuxWrites PROPERTIES FIXTURES_SETUP LinuxExchange)
-set_tests_properties(exchange.windowsWrites PROPERTIES FIXTURES_SETUP WindowsExchange)
-set_tests_properties(exchange.windowsReadsLinux PROPERTIES FIXTURES_REQUIRED LinuxExchange)
-set_tests_properties(exchange.linuxReadsWindows PROPERTIES FIXTURES_REQUIRED WindowsExchange)
+endfunction()
+
+add_test(NAME exchange.clear COMMAND "${CMAKE_COMMAND}" -E rm -rf "${exchange_dir}")
+set_tests_properties(exchange.clear PROPERTIES FIXTURES_SETUP ExchangeCleared LABELS "exchange")
+
+morvane_add_exchange_step(linuxWrites "${linux_exchange}" writesThisPlatform)
+morvane_add_exchange_step(windowsWrites MorvaneExchangeTests writesThisPlatform)
+morvane_add_exchange_step(windowsRendersMatchLinux MorvaneExchangeTests rendersMatchTheOtherPlatform)
+morvane_add_exchange_step(windowsRestoresLinuxState MorvaneExchangeTests restoresTheOtherPlatformsState)
+morvane_add_exchange_step(linuxRendersMatchWindows "${linux_exchange}" rendersMatchTheOtherPlatform)
+morvane_add_exchange_step(linuxRestoresWindowsState "${linux_exchange}" restoresTheOtherPlatformsState)
+
+set_tests_properties(exchange.linuxWrites PROPERTIES
+    FIXTURES_REQUIRED ExchangeCleared FIXTURES_SETUP LinuxExchange)
+set_tests_properties(exchange.windowsWrites PROPERTIES
+    FIXTURES_REQUIRED ExchangeCleared FIXTURES_SETUP WindowsExchange)
+set_tests_properties(exchange.windowsRendersMatchLinux exchange.windowsRestoresLinuxState
+    PROPERTIES FIXTURES_REQUIRED LinuxExchange)
+set_tests_properties(exchange.linuxRendersMatchWindows exchange.linuxRestoresWindowsState
+    PROPERTIES FIXTURES_REQUIRED WindowsExchange)
 
 # The module must run on any Windows machine without DLLs of its own.
 add_test(NAME windows.moduleImportsOnlyWindowsSystemDlls
