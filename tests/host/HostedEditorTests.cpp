@@ -232,9 +232,15 @@ TEST (HostedEditor, aParameterSetToNaNIsShownAndReadBackAsItsDefault)
         EXPECT_NEAR (parameters[index]->getValue(), parameters[index]->getDefaultValue(), 1.0e-6f)
             << parameters[index]->getName (64);
 
+    // The window can be read back only from an X server; under Wine the
+    // picture stays empty and only the host's side is checked.
    #if JUCE_LINUX
     ASSERT_FALSE (atDefaults.empty());
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return looksAlike (shown.picture(), atDefaults); }))
-        << "the editor does not show the defaults again";
    #endif
+
+    if (! atDefaults.empty())
+    {
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return looksAlike (shown.picture(), atDefaults); }))
+            << "the editor does not show the defaults again";
+    }
 }
