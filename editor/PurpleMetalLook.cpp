@@ -135,6 +135,12 @@ void MorvaneAudioProcessorEditor::PurpleMetalLook::drawRotarySlider (juce::Graph
                                                                      int height, float position, float startAngle,
                                                                      float endAngle, juce::Slider&)
 {
+    // A knob handed NaN by a host, for the moment before its parameter is put
+    // back, must not turn its pointer by it: the renderer would be given a
+    // shape with no bounds.
+    if (! std::isfinite (position))
+        position = position > 0.0f ? 1.0f : 0.0f;
+
     const auto cx = (float) x + (float) width * 0.5f;
     const auto cy = (float) y + (float) height * 0.5f;
     const auto size = (float) juce::jmin (width, height);

@@ -27,8 +27,9 @@ FiniteParameterGuard::~FiniteParameterGuard()
         parameter->removeListener (this);
 }
 
-// Runs on whichever thread changed the parameter, the audio thread included:
-// it only reads and writes atomics.
+// Runs on whichever thread changed the parameter, the audio thread included.
+// It only reads and writes atomics, and retells the change as the bad value
+// itself was told, which every listener already takes on that thread.
 void FiniteParameterGuard::parameterValueChanged (int parameterIndex, float newValue)
 {
     auto* parameter = processor.getParameters()[parameterIndex];
@@ -48,6 +49,9 @@ void FiniteParameterGuard::parameterValueChanged (int parameterIndex, float newV
     if (! holdsFiniteValue)
         parameter->setValue (parameter->getDefaultValue());
 
+    // At once, before an editor's control that was handed the bad value can
+    // paint it; and again later from the message thread, for the host.
+    parameter->sendValueChangedMessageToListeners (parameter->getValue());
     toRetell[(size_t) parameterIndex] = true;
     anyToRetell = true;
 }

@@ -17,10 +17,11 @@
 
     Whoever was handed the bad value (an open editor's controls, and the
     host through the plug-in's edit controller) is then told what the
-    parameter holds instead, from the message thread. Not at once: the change
-    may be arriving on the audio thread, where posting a message could block,
-    and while the VST3 client delivers a host's own change it passes no
-    change back to the host, so the host would keep what it sent.
+    parameter holds instead: at once, so that no control paints the bad
+    value, and again from the message thread, because while the VST3 client
+    delivers a host's own change it passes no change back to the host, which
+    would keep what it sent. Later rather than by posting a message there:
+    the change may be arriving on the audio thread, where posting could block.
 */
 class FiniteParameterGuard final : private juce::AudioProcessorParameter::Listener,
                                    private juce::Timer

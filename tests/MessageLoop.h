@@ -23,12 +23,13 @@ namespace messageloop
         }
     }
 
-    /** Delivers messages, timers' included, until the condition holds or a
-        few seconds have passed; returns whether it holds. */
+    /** Delivers messages, timers' included, until the condition holds or ten
+        seconds have passed (a wait that only a failure reaches, however
+        loaded the machine); returns whether it holds. */
     template <typename Condition>
     bool pumpMessagesUntil (Condition&& condition)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
 
         while (! condition())
         {

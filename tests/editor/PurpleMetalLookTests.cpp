@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -330,6 +331,42 @@ TEST_P (KnobTest, LightsTheDotsUpToItsPositionAndPointsThere)
     const auto pointerAngle = knobStart + c.position * (knobEnd - knobStart);
     EXPECT_TRUE (near (pointAt (pointerAngle, knobRadius * 0.5f), juce::Colour (0xffe6d7ff)));
     EXPECT_TRUE (near (canvas.at (centre, centre), juce::Colour (0xff514653)));
+}
+
+// A knob's value can be NaN for a moment when a host hands its parameter one,
+// and a pointer turned by NaN or an infinity leaves the renderer a shape with
+// no bounds at all. NaN draws as at the start of the knob's travel, an
+// infinity as at the end it points to.
+TEST (PurpleMetalLook, AKnobWhosePositionIsNotFiniteDrawsAsAtAnEnd)
+{
+    constexpr int size = 100;
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    Look look;
+    juce::Slider slider;
+
+    const auto draw = [&] (float position)
+    {
+        Canvas canvas (size, size);
+        look.drawRotarySlider (canvas.g, 0, 0, size, size, position, knobStart, knobEnd, slider);
+        return canvas.image;
+    };
+
+    const auto samePicture = [] (const juce::Image& a, const juce::Image& b)
+    {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+
+        return true;
+    };
+
+    const struct { float position, drawnAs; } cases[] { { std::numeric_limits<float>::quiet_NaN(), 0.0f },
+                                                          { -inf, 0.0f },
+                                                          { inf, 1.0f } };
+
+    for (const auto& c : cases)
+        EXPECT_TRUE (samePicture (draw (c.position), draw (c.drawnAs))) << c.position;
 }
 
 // t = i / 23 is lit while position >= t: twelve dots at 0.5 since 11/23 < 0.5 < 12/23.

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -76,24 +78,23 @@ namespace
                                    : std::vector<uint32_t> {};
         }
 
-        /** The picture once painting has caught up: the same twice in a row. */
+        /** The picture once the plug-in has painted its window and painting
+            has caught up: not one plain colour, and the same twice in a row.
+            Empty where the window cannot be read back. */
         std::vector<uint32_t> settledPicture() const
         {
-            auto previous = picture();
+            std::vector<uint32_t> previous, current;
 
-            for (int attempt = 0; attempt < 50; ++attempt)
+            pumpMessagesUntil ([&]
             {
-                pumpMessages();
                 juce::Thread::sleep (20);
-                auto current = picture();
+                previous = std::exchange (current, picture());
+                const auto painted = std::any_of (current.begin(), current.end(),
+                                                  [&] (uint32_t pixel) { return pixel != current.front(); });
+                return current.empty() || (painted && current == previous);
+            });
 
-                if (current == previous)
-                    return current;
-
-                previous = std::move (current);
-            }
-
-            return previous;
+            return current;
         }
 
         std::unique_ptr<juce::AudioProcessorEditor> editor;
