@@ -28,8 +28,8 @@ FiniteParameterGuard::~FiniteParameterGuard()
 }
 
 // Runs on whichever thread changed the parameter, the audio thread included.
-// It only reads and writes atomics, and retells the change as the bad value
-// itself was told, which every listener already takes on that thread.
+// Its own work touches only atomics; the retelling reaches the listeners the
+// way the bad value itself just did, on the same thread.
 void FiniteParameterGuard::parameterValueChanged (int parameterIndex, float newValue)
 {
     auto* parameter = processor.getParameters()[parameterIndex];

@@ -39,7 +39,8 @@ private:
 
     juce::AudioProcessor& processor;
 
-    // Per parameter: put back to its default, and not yet told to its listeners.
+    // Per parameter: handed a value that is not finite, and not yet retold
+    // from the message thread.
     std::vector<std::atomic<bool>> toRetell;
     std::atomic<bool> anyToRetell { false };
 
